@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The message patterns every window shares.
+namespace Messages {
+
+inline const QString kNotAuthorized = QStringLiteral("You are not authorized to perform this task.");
+inline const QString kReady = QStringLiteral("Ready");
+inline const QString kAnimationFile = QStringLiteral("QLM filecopy.AVI");
+
+// "We have a problem in <operation>!" with the error number and description; `mark` is the
+// ending the operation uses ("!", "!!" or none).
+void errorHandler(const QString &operation, long number, const QString &description,
+                  const QString &mark = QStringLiteral("!"));
+QString errorHandlerText(const QString &operation, long number, const QString &description,
+                         const QString &mark = QStringLiteral("!"));
+
+// "'<file>' is not in:" ... "must be in the same directory as 'Quillmate'".
+void missingSupportFile(const QString &fileName);
+QString missingSupportFileText(const QString &fileName);
+
+} // namespace Messages

@@ -1,0 +1,113 @@
+#include "Ui.h"
+
+#include "frmQLMDirectory.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace {
+
+QWidget *activeWindow() { return QApplication::activeWindow(); }
+
+class QtUi final : public Ui
+{
+public:
+    Button message(const Message &m) override
+    {
+        QMessageBox box(m.icon, m.title, m.text, m.buttons, activeWindow());
+        if (m.defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(m.defaultButton);
+        return static_cast<Button>(box.exec());
+    }
+
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    QStringList openFiles(const FileRequest &r) override
+    {
+        QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles();
+    }
+
+    QString saveFile(const FileRequest &r) override
+    {
+        QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
+
+    std::optional<QString> chooseFolder(const QString &startFolder) override
+    {
+        frmQLMDirectory dialog(startFolder, activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.folder();
+    }
+
+    std::optional<PrintChoice> print(const QString &title, int pageCount) override
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, activeWindow());
+        dialog.setWindowTitle(title);
+        if (pageCount > 0)
+            dialog.setMinMax(1, pageCount);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        PrintChoice choice;
+        choice.copies = printer.copyCount();
+        if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+            choice.pdfFile = printer.outputFileName();
+        else
+            choice.printer = printer.printerName();
+        if (printer.printRange() == QPrinter::PageRange)
+            choice.pages = QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
+        return choice;
+    }
+
+    int exec(QDialog &dialog) override { return dialog.exec(); }
+
+    void showHelp(const QString &topicFile) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(topicFile));
+    }
+};
+
+QtUi g_qtUi;
+Ui *g_ui = nullptr;
+
+} // namespace
+
+Ui &ui() { return g_ui ? *g_ui : static_cast<Ui &>(g_qtUi); }
+
+void setUi(Ui *implementation) { g_ui = implementation; }
+
+Ui::Button msgBox(const QString &text, Ui::Buttons buttons, Ui::Icon icon, const QString &title,
+                  Ui::Button defaultButton)
+{
+    return ui().message({text, title, buttons, icon, defaultButton});
+}

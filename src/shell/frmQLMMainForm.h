@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ChildForm;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class WordApp;
+
+// The frame of the program: menus, toolbar, status bar and the child windows inside it. It holds
+// the program-wide state the other windows share.
+//
+// The windows and commands of the other subsystems are plugged in by the program (src/app) with
+// setWindowFactory/setCommandHandler under the command names below; a command without one does
+// nothing beyond its permission gate.
+class frmQLMMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmQLMMainForm(QWidget *parent = nullptr);
+    ~frmQLMMainForm() override;
+
+    // The one main window of the program (null before it is made).
+    static frmQLMMainForm *instance();
+
+    // Runs the start-up sequence after the window is shown. False: the program is to end
+    // (the login was cancelled).
+    bool startUp();
+
+    // ---- program-wide state ----
+    bool PermissionsActive = false;
+    QString CurrentUser;
+    bool blnAccess = false;
+    bool blnUpdateFolder = false;
+    QString strUpdateFolder;
+    QString strAssignTempInfo;
+    bool blnUpdateTempInfo = false;
+    QList<QPointer<ChildForm>> colBillingReport;
+    QList<QPointer<ChildForm>> colProductionReport;
+    QString strReportSaveName;
+
+    // The word processor, created with the window and quit at shutdown.
+    WordApp &wordApp();
+
+    // ---- the plug-in points ----
+    using WindowFactory = std::function<ChildForm *(frmQLMMainForm &)>;
+    using CommandHandler = std::function<void(frmQLMMainForm &)>;
+    // Login window: answers whether the login succeeded (LoginSucceeded).
+    using LoginHandler = std::function<bool(frmQLMMainForm &)>;
+    static void setWindowFactory(const QString &command, WindowFactory factory);
+    static void setCommandHandler(const QString &command, CommandHandler handler);
+    static void setLoginHandler(LoginHandler handler);
+
+    // Runs a command by its name (the menu item's object name, "mnuPracticeInfo"), as its
+    // menu item would: the permission gate, then the window or the handler.
+    void runCommand(const QString &command);
+
+    // Opens (or brings forward) the window of a command, without a permission gate. Returns
+    // the window, or null when it had nothing to show and was closed again.
+    ChildForm *openWindow(const QString &command);
+    // Puts an already made window inside the main window and shows it.
+    void addChild(ChildForm *form);
+    // The open child window of a command, if any.
+    ChildForm *childWindow(const QString &command) const;
+    ChildForm *activeChild() const;
+    QList<ChildForm *> childWindows() const;
+
+    // The permission gate: true when the command may run; otherwise shows the refusal.
+    bool permitted(const QStringList &permissionKeys);
+
+    void setStatusText(const QString &text);
+    QString statusText() const;
+
+    // After a successful login: the caption names the user, the login item is enabled, and
+    // "Profitability" shows for the user allowed to see it.
+    void loggedIn(const QString &user);
+    // Enables or disables the database items (Referring Doctor Report, Historic Reports,
+    // Update Referral Database, Create/Append Referral Database).
+    void setDatabaseItemsEnabled(bool enabled, bool includeCreateAppend = true);
+
+    QAction *action(const QString &objectName) const;
+    QAction *toolButton(const QString &key) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct CommandInfo
+    {
+        QString name;        // object name of the menu item
+        QStringList permissions; // any one of them suffices
+    };
+
+    void buildMenus();
+    void buildToolBar();
+    QAction *addItem(QMenu *menu, const QString &objectName, const QString &text,
+                     const QStringList &permissions = {}, const QKeySequence &shortcut = {});
+    void fileSave();
+    void fileSaveAs();
+    void filePrint();
+    void helpContents();
+    void loginAsNewUser();
+    void updateWindowMenu();
+    bool closeReportWindows(QList<QPointer<ChildForm>> &windows);
+
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_statusText = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QAction *> m_toolButtons;
+    QHash<QString, CommandInfo> m_commands;
+    QHash<QString, QPointer<ChildForm>> m_openWindows;
+    std::unique_ptr<WordApp> m_wordApp;
+    bool m_shuttingDown = false;
+};

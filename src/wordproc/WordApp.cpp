@@ -1,0 +1,5 @@
+#include "WordApp.h"
+
+WordApp::WordApp() = default;
+WordApp::~WordApp() { quit(); }
+void WordApp::quit() {}

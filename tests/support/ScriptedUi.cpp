@@ -1,0 +1,207 @@
+#include "ScriptedUi.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace {
+const char *kindName(ScriptedUi::Kind kind)
+{
+    switch (kind) {
+    case ScriptedUi::Kind::Message: return "message box";
+    case ScriptedUi::Kind::Input: return "input box";
+    case ScriptedUi::Kind::OpenFiles: return "open dialog";
+    case ScriptedUi::Kind::SaveFile: return "save dialog";
+    case ScriptedUi::Kind::Folder: return "folder chooser";
+    case ScriptedUi::Kind::Print: return "print dialog";
+    case ScriptedUi::Kind::Dialog: return "modal window";
+    case ScriptedUi::Kind::Help: return "help";
+    }
+    return "?";
+}
+} // namespace
+
+ScriptedUi::ScriptedUi() { setUi(this); }
+
+ScriptedUi::~ScriptedUi()
+{
+    for (const Expectation &e : m_queue)
+        ADD_FAILURE() << "expected " << kindName(e.kind) << " never shown: " << e.text.toStdString();
+    setUi(nullptr);
+}
+
+void ScriptedUi::clear()
+{
+    m_queue.clear();
+    m_shown.clear();
+}
+
+QStringList ScriptedUi::messages() const
+{
+    QStringList texts;
+    for (const Shown &s : m_shown)
+        if (s.kind == Kind::Message)
+            texts.append(s.text);
+    return texts;
+}
+
+ScriptedUi &ScriptedUi::expectMessage(const QString &text, Button answer, bool contains)
+{
+    Expectation e{Kind::Message, text, contains};
+    e.button = answer;
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectMessageContaining(const QString &part, Button answer)
+{
+    return expectMessage(part, answer, true);
+}
+
+ScriptedUi &ScriptedUi::expectInput(std::optional<QString> answer)
+{
+    Expectation e{Kind::Input};
+    e.textAnswer = std::move(answer);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectOpenFiles(QStringList answer)
+{
+    Expectation e{Kind::OpenFiles};
+    e.files = std::move(answer);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectSaveFile(QString answer)
+{
+    Expectation e{Kind::SaveFile};
+    e.textAnswer = std::move(answer);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectFolder(std::optional<QString> answer)
+{
+    Expectation e{Kind::Folder};
+    e.textAnswer = std::move(answer);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectPrint(std::optional<PrintChoice> answer)
+{
+    Expectation e{Kind::Print};
+    e.printAnswer = std::move(answer);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectDialog(const QString &objectName, std::function<int(QDialog &)> act)
+{
+    Expectation e{Kind::Dialog, objectName};
+    e.act = std::move(act);
+    m_queue.push_back(e);
+    return *this;
+}
+
+ScriptedUi &ScriptedUi::expectHelp()
+{
+    m_queue.push_back(Expectation{Kind::Help});
+    return *this;
+}
+
+std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString &what)
+{
+    if (m_queue.empty()) {
+        ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << what.toStdString();
+        return std::nullopt;
+    }
+    Expectation e = m_queue.front();
+    bool matches = e.kind == kind;
+    if (matches && kind == Kind::Message && !e.text.isEmpty())
+        matches = e.contains ? what.contains(e.text) : what == e.text;
+    if (matches && kind == Kind::Dialog)
+        matches = e.text == what;
+    if (!matches) {
+        ADD_FAILURE() << "expected " << kindName(e.kind) << " \"" << e.text.toStdString() << "\" but got "
+                      << kindName(kind) << " \"" << what.toStdString() << "\"";
+        return std::nullopt;
+    }
+    m_queue.pop_front();
+    return e;
+}
+
+Ui::Button ScriptedUi::message(const Message &m)
+{
+    m_shown.append({Kind::Message, m.text, m.title, m.buttons, m.icon, m.defaultButton, {}});
+    auto e = take(Kind::Message, m.text);
+    if (!e) {
+        if (m.buttons & QMessageBox::Cancel)
+            return QMessageBox::Cancel;
+        if (m.buttons & QMessageBox::No)
+            return QMessageBox::No;
+        return QMessageBox::Ok;
+    }
+    return e->button;
+}
+
+std::optional<QString> ScriptedUi::input(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    Shown s{Kind::Input, prompt, title, {}};
+    s.file.fileName = defaultText;
+    m_shown.append(s);
+    auto e = take(Kind::Input, prompt);
+    return e ? e->textAnswer : std::nullopt;
+}
+
+QStringList ScriptedUi::openFiles(const FileRequest &request)
+{
+    Shown s{Kind::OpenFiles, request.title, request.title, {}};
+    s.file = request;
+    m_shown.append(s);
+    auto e = take(Kind::OpenFiles, request.title);
+    return e ? e->files : QStringList();
+}
+
+QString ScriptedUi::saveFile(const FileRequest &request)
+{
+    Shown s{Kind::SaveFile, request.title, request.title, {}};
+    s.file = request;
+    m_shown.append(s);
+    auto e = take(Kind::SaveFile, request.title);
+    return e && e->textAnswer ? *e->textAnswer : QString();
+}
+
+std::optional<QString> ScriptedUi::chooseFolder(const QString &startFolder)
+{
+    m_shown.append({Kind::Folder, startFolder, QStringLiteral("Select Directory"), {}});
+    auto e = take(Kind::Folder, startFolder);
+    return e ? e->textAnswer : std::nullopt;
+}
+
+std::optional<Ui::PrintChoice> ScriptedUi::print(const QString &title, int)
+{
+    m_shown.append({Kind::Print, title, title, {}});
+    auto e = take(Kind::Print, title);
+    return e ? e->printAnswer : std::nullopt;
+}
+
+int ScriptedUi::exec(QDialog &dialog)
+{
+    m_shown.append({Kind::Dialog, dialog.objectName(), dialog.windowTitle(), {}});
+    auto e = take(Kind::Dialog, dialog.objectName());
+    if (!e || !e->act)
+        return QDialog::Rejected;
+    dialog.show();
+    const int result = e->act(dialog);
+    dialog.hide();
+    return result;
+}
+
+void ScriptedUi::showHelp(const QString &topicFile)
+{
+    m_shown.append({Kind::Help, topicFile, {}, {}});
+    take(Kind::Help, topicFile);
+}
