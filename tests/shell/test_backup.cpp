@@ -1,0 +1,165 @@
+#include "QlmTest.h"
+
+#include "SettingsBackup.h"
+
+#include <QFile>
+
+namespace {
+
+using SettingsBackup::Record;
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every reachable section's keys and values, for comparing two stores.
+QList<Record> everything(const SettingsStore &store)
+{
+    return SettingsBackup::collect(store);
+}
+
+class BackupTest : public QlmTest
+{
+protected:
+    // An office with several practices, doctors and transcriptionists, and the awkward values:
+    // multi-line addresses (CR LF and bare LF), double quotes, commas, blanks at the ends.
+    void fillOffice(SettingsStore &s)
+    {
+        s.save("Settings", "Practice", "Bayview Clinic,Hill \"Top\" Medical,Oak Family");
+        s.save("Settings", "Trans", "jd-Jane,mk-Mary");
+        s.save("Settings", "QuestionSymbol", "*");
+        s.save("Settings", "CompanyAddress", "12 Harbor Rd\r\nSuite 4\r\nPortland, ME 04101");
+        s.save("Settings", "ProjectFolder", "C:\\QLM\\Projects");
+        s.save("Settings", "CompanyName", "  Quill \"Best\" Typing  ");
+        s.save("jd-Jane", "Initials", "jd");
+        s.save("jd-Jane", "Password", "pbkdf2-sha256$100000$c2FsdA==$aGFzaA==");
+        s.save("jd-Jane", "AbleToType", "ABC,XY");
+        s.save("jd-Jane", "TypeIfNeeded", "False,True");
+        s.save("mk-Mary", "Address", "5 Elm St\nApt 2\n");
+        s.save("mk-Mary", "ChangePasswordInfo", "1");
+        s.save("Bayview Clinic", "Doctors", "ABC,XY");
+        s.save("Bayview Clinic", "ABCDoctorAddress", "1 Bay St\r\nBayview, ME");
+        s.save("Bayview Clinic", "XYDoctorComments1", "Says \"stat\" often, \"\" twice\r\nand \"at the end\"");
+        s.save("Hill \"Top\" Medical", "Doctors", "QQ");
+        s.save("Hill \"Top\" Medical", "QQDoctorFullName", "Quinn, Q.");
+        s.save("Oak Family", "Doctors", "None");
+        s.save("Oak Family", "Comments1", "\"");
+    }
+};
+
+TEST_F(BackupTest, BackupThenRestoreIntoEmptyStoreGivesBackEveryKeyAndValue)
+{
+    fillOffice(settings());
+    const QString file = path("office.bak");
+    m_ui->expectSaveFile(file).expectMessage("Your settings have been backed up.");
+    SettingsBackup::backupCommand();
+    EXPECT_EQ(m_ui->shown().first().file.fileName, "QLM Settings Backup");
+    EXPECT_EQ(m_ui->shown().first().file.title, "Save Backup File... ");
+
+    const QByteArray bytes = readBytes(file);
+    EXPECT_TRUE(bytes.startsWith("\"Settings\",\"Practice\",\"Bayview Clinic,Hill \"\"Top\"\" Medical,Oak Family\"\r\n"));
+    EXPECT_TRUE(bytes.contains("\"Settings\",\"QuestionSymbol\",\"*\"\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\"Oak Family\",\"Comments1\",\"\"\"\"\r\n"));
+
+    SettingsStore restored(path("other/settings.db"));
+    setSettings(&restored);
+    m_ui->expectOpenFiles({file}).expectMessage("Your settings have been restored.");
+    SettingsBackup::restoreCommand();
+    setSettings(m_store.get());
+
+    EXPECT_EQ(everything(restored), everything(*m_store));
+    // The backup drops blanks at the ends of values, and only those.
+    EXPECT_EQ(restored.get("Settings", "CompanyName"), "Quill \"Best\" Typing");
+    EXPECT_EQ(restored.get("mk-Mary", "Address"), "5 Elm St\nApt 2\n");
+    EXPECT_EQ(restored.get("Bayview Clinic", "XYDoctorComments1"), "Says \"stat\" often, \"\" twice\r\nand \"at the end\"");
+    EXPECT_EQ(restored.get("jd-Jane", "Password"), m_store->get("jd-Jane", "Password"));
+    EXPECT_EQ(restored.sections().size(), 6);
+}
+
+TEST_F(BackupTest, RecordsFollowTheListsAndSkipUnlistedSections)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "Trans", "None");
+    s.save("Settings", "Practice", "None");
+    s.save("Orphan Practice", "Active", "1");
+    EXPECT_EQ(SettingsBackup::collect(s),
+              (QList<Record>{{"Settings", "Trans", "None"}, {"Settings", "Practice", "None"}}));
+
+    // Lists in list order, not in the order the sections were made.
+    s.save("zz-Zed", "Initials", "zz");
+    s.save("aa-Ann", "Initials", "aa");
+    s.save("Clinic", "Active", "1");
+    s.save("Settings", "Trans", "aa-Ann,zz-Zed");
+    s.save("Settings", "Practice", "Clinic");
+    QStringList order;
+    for (const Record &r : SettingsBackup::collect(s))
+        order.append(r.section);
+    EXPECT_EQ(order, (QStringList{"Settings", "Settings", "aa-Ann", "zz-Zed", "Clinic"}));
+}
+
+TEST_F(BackupTest, ReadsPlainFilesOfTheOldFormUnchanged)
+{
+    // Backslashes, commas and blanks inside quotes; a stray quote an old file may hold; LF-only and
+    // Latin-1 text; a short record that is skipped.
+    const QByteArray old = "\"Settings\",\"ProjectFolder\",\"C:\\QLM\\Projects\\\"\r\n"
+                           "\"Settings\" , \" QuestionSymbol \" , \"  *  \"\r\n"
+                           "\"jd-Jane\",\"FullName\",\"Jane \"J\" Doe, RN\"\n"
+                           "\"Caf\xe9 Clinic\",\"Address\",\"Rue \xe9t\xe9\"\r\n"
+                           "\"Settings\",\"Broken\"\r\n"
+                           "\r\n";
+    EXPECT_EQ(SettingsBackup::decode(old),
+              (QList<Record>{{"Settings", "ProjectFolder", "C:\\QLM\\Projects\\"},
+                             {"Settings", "QuestionSymbol", "*"},
+                             {"jd-Jane", "FullName", "Jane \"J\" Doe, RN"},
+                             {QString::fromUtf8("Caf\xc3\xa9 Clinic"), "Address", QString::fromUtf8("Rue \xc3\xa9t\xc3\xa9")}}));
+}
+
+TEST_F(BackupTest, RestoreMergesIntoTheStore)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "Practice", "Extra,Main");
+    s.save("Extra", "Active", "1");
+    s.save("Main", "FullName", "Old name");
+    writeBytes(path("b.bak"), "\"Settings\",\"Practice\",\"Main\"\r\n\"Main\",\"FullName\",\"Main Street Clinic\"\r\n");
+    EXPECT_EQ(SettingsBackup::restore(s, path("b.bak")), 2);
+    EXPECT_EQ(s.get("Settings", "Practice"), "Main");
+    EXPECT_EQ(s.get("Main", "FullName"), "Main Street Clinic");
+    EXPECT_EQ(s.get("Extra", "Active"), "1");
+}
+
+TEST_F(BackupTest, CancellingTheSaveDialogAsksAndCanShowItAgain)
+{
+    settings().save("Settings", "BackupFolder", path(""));
+    const QString question = "You clicked cancel.\r\n\r\nWould you like to cancel saving the Backup File?";
+    m_ui->expectSaveFile("").expectMessage(question, QMessageBox::No)
+        .expectSaveFile(path("again")).expectMessage("Your settings have been backed up.");
+    SettingsBackup::backupCommand();
+    EXPECT_TRUE(QFile::exists(path("again.bak")));
+    const auto &asked = m_ui->shown().at(1);
+    EXPECT_EQ(asked.title, "Cancel save?");
+    EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asked.icon, QMessageBox::Warning);
+    EXPECT_EQ(asked.defaultButton, QMessageBox::No);
+    EXPECT_EQ(m_ui->shown().first().file.folder, path(""));
+
+    m_ui->clear();
+    m_ui->expectSaveFile("").expectMessage(question, QMessageBox::Yes);
+    SettingsBackup::backupCommand();
+
+    // A restore cancelled in its dialog just stops; an unwritable backup says so instead of "backed up".
+    m_ui->expectOpenFiles({});
+    SettingsBackup::restoreCommand();
+    m_ui->expectSaveFile(path("no/such/folder/x.bak")).expectMessageContaining("We have a problem in mnuFileBackUp!!");
+    SettingsBackup::backupCommand();
+}
+
+} // namespace
