@@ -47,6 +47,7 @@ public:
     QString strAssignTempInfo;
     bool blnUpdateTempInfo = false;
     QList<QPointer<ChildForm>> colBillingReport;
+    int lBillingReportCount = 0;
     QList<QPointer<ChildForm>> colProductionReport;
     QString strReportSaveName;
 

@@ -21,6 +21,23 @@ const char *kindName(ScriptedUi::Kind kind)
 }
 } // namespace
 
+ScriptedUi::Expectation ScriptedUi::expectation(Kind kind, const QString &text)
+{
+    Expectation e;
+    e.kind = kind;
+    e.text = text;
+    return e;
+}
+
+ScriptedUi::Shown ScriptedUi::shownAs(Kind kind, const QString &text, const QString &title)
+{
+    Shown s;
+    s.kind = kind;
+    s.text = text;
+    s.title = title;
+    return s;
+}
+
 ScriptedUi::ScriptedUi() { setUi(this); }
 
 ScriptedUi::~ScriptedUi()
@@ -47,7 +64,8 @@ QStringList ScriptedUi::messages() const
 
 ScriptedUi &ScriptedUi::expectMessage(const QString &text, Button answer, bool contains)
 {
-    Expectation e{Kind::Message, text, contains};
+    Expectation e = expectation(Kind::Message, text);
+    e.contains = contains;
     e.button = answer;
     m_queue.push_back(e);
     return *this;
@@ -60,7 +78,7 @@ ScriptedUi &ScriptedUi::expectMessageContaining(const QString &part, Button answ
 
 ScriptedUi &ScriptedUi::expectInput(std::optional<QString> answer)
 {
-    Expectation e{Kind::Input};
+    Expectation e = expectation(Kind::Input);
     e.textAnswer = std::move(answer);
     m_queue.push_back(e);
     return *this;
@@ -68,7 +86,7 @@ ScriptedUi &ScriptedUi::expectInput(std::optional<QString> answer)
 
 ScriptedUi &ScriptedUi::expectOpenFiles(QStringList answer)
 {
-    Expectation e{Kind::OpenFiles};
+    Expectation e = expectation(Kind::OpenFiles);
     e.files = std::move(answer);
     m_queue.push_back(e);
     return *this;
@@ -76,7 +94,7 @@ ScriptedUi &ScriptedUi::expectOpenFiles(QStringList answer)
 
 ScriptedUi &ScriptedUi::expectSaveFile(QString answer)
 {
-    Expectation e{Kind::SaveFile};
+    Expectation e = expectation(Kind::SaveFile);
     e.textAnswer = std::move(answer);
     m_queue.push_back(e);
     return *this;
@@ -84,7 +102,7 @@ ScriptedUi &ScriptedUi::expectSaveFile(QString answer)
 
 ScriptedUi &ScriptedUi::expectFolder(std::optional<QString> answer)
 {
-    Expectation e{Kind::Folder};
+    Expectation e = expectation(Kind::Folder);
     e.textAnswer = std::move(answer);
     m_queue.push_back(e);
     return *this;
@@ -92,7 +110,7 @@ ScriptedUi &ScriptedUi::expectFolder(std::optional<QString> answer)
 
 ScriptedUi &ScriptedUi::expectPrint(std::optional<PrintChoice> answer)
 {
-    Expectation e{Kind::Print};
+    Expectation e = expectation(Kind::Print);
     e.printAnswer = std::move(answer);
     m_queue.push_back(e);
     return *this;
@@ -100,7 +118,7 @@ ScriptedUi &ScriptedUi::expectPrint(std::optional<PrintChoice> answer)
 
 ScriptedUi &ScriptedUi::expectDialog(const QString &objectName, std::function<int(QDialog &)> act)
 {
-    Expectation e{Kind::Dialog, objectName};
+    Expectation e = expectation(Kind::Dialog, objectName);
     e.act = std::move(act);
     m_queue.push_back(e);
     return *this;
@@ -108,7 +126,7 @@ ScriptedUi &ScriptedUi::expectDialog(const QString &objectName, std::function<in
 
 ScriptedUi &ScriptedUi::expectHelp()
 {
-    m_queue.push_back(Expectation{Kind::Help});
+    m_queue.push_back(expectation(Kind::Help));
     return *this;
 }
 
@@ -135,7 +153,11 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString
 
 Ui::Button ScriptedUi::message(const Message &m)
 {
-    m_shown.append({Kind::Message, m.text, m.title, m.buttons, m.icon, m.defaultButton, {}});
+    Shown shown = shownAs(Kind::Message, m.text, m.title);
+    shown.buttons = m.buttons;
+    shown.icon = m.icon;
+    shown.defaultButton = m.defaultButton;
+    m_shown.append(shown);
     auto e = take(Kind::Message, m.text);
     if (!e) {
         if (m.buttons & QMessageBox::Cancel)
@@ -149,7 +171,7 @@ Ui::Button ScriptedUi::message(const Message &m)
 
 std::optional<QString> ScriptedUi::input(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    Shown s{Kind::Input, prompt, title, {}};
+    Shown s = shownAs(Kind::Input, prompt, title);
     s.file.fileName = defaultText;
     m_shown.append(s);
     auto e = take(Kind::Input, prompt);
@@ -158,7 +180,7 @@ std::optional<QString> ScriptedUi::input(const QString &prompt, const QString &t
 
 QStringList ScriptedUi::openFiles(const FileRequest &request)
 {
-    Shown s{Kind::OpenFiles, request.title, request.title, {}};
+    Shown s = shownAs(Kind::OpenFiles, request.title, request.title);
     s.file = request;
     m_shown.append(s);
     auto e = take(Kind::OpenFiles, request.title);
@@ -167,7 +189,7 @@ QStringList ScriptedUi::openFiles(const FileRequest &request)
 
 QString ScriptedUi::saveFile(const FileRequest &request)
 {
-    Shown s{Kind::SaveFile, request.title, request.title, {}};
+    Shown s = shownAs(Kind::SaveFile, request.title, request.title);
     s.file = request;
     m_shown.append(s);
     auto e = take(Kind::SaveFile, request.title);
@@ -176,21 +198,21 @@ QString ScriptedUi::saveFile(const FileRequest &request)
 
 std::optional<QString> ScriptedUi::chooseFolder(const QString &startFolder)
 {
-    m_shown.append({Kind::Folder, startFolder, QStringLiteral("Select Directory"), {}});
+    m_shown.append(shownAs(Kind::Folder, startFolder, QStringLiteral("Select Directory")));
     auto e = take(Kind::Folder, startFolder);
     return e ? e->textAnswer : std::nullopt;
 }
 
 std::optional<Ui::PrintChoice> ScriptedUi::print(const QString &title, int)
 {
-    m_shown.append({Kind::Print, title, title, {}});
+    m_shown.append(shownAs(Kind::Print, title, title));
     auto e = take(Kind::Print, title);
     return e ? e->printAnswer : std::nullopt;
 }
 
 int ScriptedUi::exec(QDialog &dialog)
 {
-    m_shown.append({Kind::Dialog, dialog.objectName(), dialog.windowTitle(), {}});
+    m_shown.append(shownAs(Kind::Dialog, dialog.objectName(), dialog.windowTitle()));
     auto e = take(Kind::Dialog, dialog.objectName());
     if (!e || !e->act)
         return QDialog::Rejected;
@@ -202,6 +224,6 @@ int ScriptedUi::exec(QDialog &dialog)
 
 void ScriptedUi::showHelp(const QString &topicFile)
 {
-    m_shown.append({Kind::Help, topicFile, {}, {}});
+    m_shown.append(shownAs(Kind::Help, topicFile));
     take(Kind::Help, topicFile);
 }

@@ -19,7 +19,7 @@ public:
 
     struct Shown
     {
-        Kind kind;
+        Kind kind = Kind::Message;
         QString text;  // message text, input prompt, dialog object name, help topic
         QString title;
         Buttons buttons;
@@ -62,7 +62,7 @@ public:
 private:
     struct Expectation
     {
-        Kind kind;
+        Kind kind = Kind::Message;
         QString text;
         bool contains = false;
         Button button = QMessageBox::Ok;
@@ -72,6 +72,8 @@ private:
         std::function<int(QDialog &)> act;
     };
 
+    static Expectation expectation(Kind kind, const QString &text = {});
+    static Shown shownAs(Kind kind, const QString &text, const QString &title = {});
     std::optional<Expectation> take(Kind kind, const QString &what);
 
     std::deque<Expectation> m_queue;

@@ -1,0 +1,23 @@
+#include "SettingsStore.h"
+#include "frmQLMMainForm.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char **argv)
+{
+    // Dates, numbers and money follow the United States conventions whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmate"));
+    QApplication::setOrganizationName(QStringLiteral("Quillmate"));
+
+    registerWindows();
+
+    frmQLMMainForm main;
+    main.showMaximized();
+    if (!main.startUp())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,31 @@
+#include "Messages.h"
+
+#include "Places.h"
+#include "Ui.h"
+
+#include <QDir>
+
+namespace Messages {
+
+QString errorHandlerText(const QString &operation, long number, const QString &description, const QString &mark)
+{
+    return QStringLiteral("We have a problem in ") + operation + mark + QStringLiteral("\n\n")
+        + QStringLiteral("Error Number: ") + QString::number(number) + QStringLiteral("\n\n")
+        + QStringLiteral("Error: ") + description;
+}
+
+void errorHandler(const QString &operation, long number, const QString &description, const QString &mark)
+{
+    msgBox(errorHandlerText(operation, number, description, mark));
+}
+
+QString missingSupportFileText(const QString &fileName)
+{
+    return QStringLiteral("'") + fileName + QStringLiteral("' is not in:\n\n")
+        + QDir::toNativeSeparators(Places::programFolder()) + QStringLiteral("\n\n'") + fileName
+        + QStringLiteral("' must be in the same directory as 'Quillmate'");
+}
+
+void missingSupportFile(const QString &fileName) { msgBox(missingSupportFileText(fileName)); }
+
+} // namespace Messages

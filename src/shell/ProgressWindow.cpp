@@ -1,0 +1,106 @@
+#include "ProgressWindow.h"
+
+#include "Messages.h"
+#include "Places.h"
+#include "frmQLMMainForm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+frmQLMProgress::frmQLMProgress(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmQLMProgress"));
+    setWindowTitle(QStringLiteral("Progress Window"));
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    aniFileCopy = new QLabel(this);
+    aniFileCopy->setObjectName(QStringLiteral("aniFileCopy"));
+    aniFileCopy->setAlignment(Qt::AlignCenter);
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    layout->addWidget(aniFileCopy);
+    layout->addWidget(lblMessage);
+    layout->addWidget(ProgressBar1);
+    resize(360, 160);
+    // 200 units in from the main window's right edge and 200 below its top.
+    if (QWidget *main = frmQLMMainForm::instance()) {
+        const QRect g = main->geometry();
+        move(g.x() + g.width() - width() - 200, g.y() + 200);
+    }
+}
+
+ProgressWindow::ProgressWindow(const QString &statusText, const QString &caption, const QString &label)
+{
+    m_window = new frmQLMProgress(frmQLMMainForm::instance());
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_window->lblMessage->clear();
+    m_window->ProgressBar1->hide();
+
+    const QString animation = Places::supportFile(Messages::kAnimationFile);
+    if (!QFileInfo::exists(animation)) {
+        Messages::missingSupportFile(Messages::kAnimationFile);
+        end();
+        return;
+    }
+    // The animation is a GIF animation kept under the name the program has always used.
+    m_window->movie = new QMovie(animation, "gif", m_window);
+    m_window->aniFileCopy->setMovie(m_window->movie);
+    m_window->aniFileCopy->show();
+    m_window->movie->start();
+
+    setStatusText(statusText);
+    setCaption(caption);
+    setLabel(label);
+    m_ok = true;
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    end();
+    delete m_window;
+}
+
+void ProgressWindow::setLabel(const QString &text)
+{
+    m_window->lblMessage->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressWindow::setCaption(const QString &text) { m_window->setWindowTitle(text); }
+
+void ProgressWindow::setStatusText(const QString &text)
+{
+    if (auto *main = frmQLMMainForm::instance())
+        main->setStatusText(text);
+}
+
+void ProgressWindow::setProgress(int value, int maximum)
+{
+    m_window->ProgressBar1->show();
+    m_window->ProgressBar1->setRange(0, maximum);
+    m_window->ProgressBar1->setValue(value);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressWindow::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_window->movie)
+        m_window->movie->stop();
+    m_window->aniFileCopy->hide();
+    m_window->hide();
+    QApplication::restoreOverrideCursor();
+    setStatusText(Messages::kReady);
+}

@@ -1,0 +1,503 @@
+#include "frmQLMMainForm.h"
+
+#include "ChildForm.h"
+#include "Messages.h"
+#include "Places.h"
+#include "SettingsStore.h"
+#include "Ui.h"
+#include "Values.h"
+#include "WordApp.h"
+#include "frmQLMAbout.h"
+#include "frmQLMQuickStart.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+frmQLMMainForm *g_instance = nullptr;
+
+QHash<QString, frmQLMMainForm::WindowFactory> &windowFactories()
+{
+    static QHash<QString, frmQLMMainForm::WindowFactory> factories;
+    return factories;
+}
+
+QHash<QString, frmQLMMainForm::CommandHandler> &commandHandlers()
+{
+    static QHash<QString, frmQLMMainForm::CommandHandler> handlers;
+    return handlers;
+}
+
+frmQLMMainForm::LoginHandler &loginHandler()
+{
+    static frmQLMMainForm::LoginHandler handler;
+    return handler;
+}
+
+const QString kNoWindowHelp = QStringLiteral("You must have a window open in order to access help.\n\n"
+                                             "Please open a window and try again.");
+
+// The help pages lie in the "help" folder beside the program, one page per window.
+QString helpPage(const QString &topic)
+{
+    const QDir help(Places::supportFile(QStringLiteral("help")));
+    const QString page = help.filePath(topic);
+    return QFileInfo::exists(page) ? page : help.filePath(QStringLiteral("index.html"));
+}
+
+} // namespace
+
+frmQLMMainForm::frmQLMMainForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("frmQLMMainForm"));
+    setWindowTitle(kProgramTitle);
+    setWindowIcon(QIcon(Places::supportFile(QStringLiteral("QLM.png"))));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildToolBar();
+
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
+    statusBar()->addWidget(m_statusText, 1);
+
+    // The word processor lives as long as this window; the office itself starts on first use.
+    m_wordApp = std::make_unique<WordApp>();
+
+    action(QStringLiteral("mnuLogin"))->setEnabled(false);
+    toolButton(QStringLiteral("login"))->setEnabled(false);
+    action(QStringLiteral("mnuCreateAppendReferralDatabase"))->setEnabled(false);
+    action(QStringLiteral("mnuProfitability"))->setVisible(false);
+    setStatusText(Messages::kReady);
+}
+
+frmQLMMainForm::~frmQLMMainForm()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmQLMMainForm *frmQLMMainForm::instance() { return g_instance; }
+
+WordApp &frmQLMMainForm::wordApp() { return *m_wordApp; }
+
+void frmQLMMainForm::setWindowFactory(const QString &command, WindowFactory factory)
+{
+    windowFactories().insert(command, std::move(factory));
+}
+
+void frmQLMMainForm::setCommandHandler(const QString &command, CommandHandler handler)
+{
+    commandHandlers().insert(command, std::move(handler));
+}
+
+void frmQLMMainForm::setLoginHandler(LoginHandler handler) { loginHandler() = std::move(handler); }
+
+QAction *frmQLMMainForm::addItem(QMenu *menu, const QString &objectName, const QString &text,
+                                 const QStringList &permissions, const QKeySequence &shortcut)
+{
+    auto *item = menu->addAction(text);
+    item->setObjectName(objectName);
+    if (!shortcut.isEmpty())
+        item->setShortcut(shortcut);
+    m_actions.insert(objectName, item);
+    m_commands.insert(objectName, {objectName, permissions});
+    connect(item, &QAction::triggered, this, [this, objectName] { runCommand(objectName); });
+    return item;
+}
+
+void frmQLMMainForm::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addItem(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
+    file->addSeparator();
+    addItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), {}, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addItem(file, QStringLiteral("mnuSaveAs"), QStringLiteral("Save &As..."));
+    file->addSeparator();
+    addItem(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print"), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    addItem(file, QStringLiteral("mnuLogin"), QStringLiteral("Login as New User"));
+    file->addSeparator();
+    addItem(file, QStringLiteral("mnuBackupSettings"), QStringLiteral("Backup Settings"));
+    addItem(file, QStringLiteral("mnuRestoreSettings"), QStringLiteral("Restore Settings"));
+    file->addSeparator();
+    addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    QAction *toolbar = addItem(view, QStringLiteral("mnuToolbar"), QStringLiteral("&Toolbar"));
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    QAction *status = addItem(view, QStringLiteral("mnuStatusBar"), QStringLiteral("&Status &Bar"));
+    status->setCheckable(true);
+    status->setChecked(true);
+
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addItem(reports, QStringLiteral("mnuDoctorAvgLines"), QStringLiteral("&Doctor Average Lines"), {QStringLiteral("DoctorAvgLines")});
+    addItem(reports, QStringLiteral("mnuProfitability"), QStringLiteral("Pro&fitability"), {QStringLiteral("ProfitabilityReports")});
+    addItem(reports, QStringLiteral("mnuDoctorDirectory"), QStringLiteral("Print Doctor Phone/Fax Directory"), {QStringLiteral("DoctorTransDirectory")});
+    addItem(reports, QStringLiteral("mnuTransDirectory"), QStringLiteral("Print Trans Phone/Fax Directory"), {QStringLiteral("DoctorTransDirectory")});
+    addItem(reports, QStringLiteral("mnuReferringDoctorReport"), QStringLiteral("Referring Doctor Report"), {QStringLiteral("ReferringDoctorReport")});
+    addItem(reports, QStringLiteral("mnuHistoricReports"), QStringLiteral("Historic Reports"), {QStringLiteral("HistoricReports")});
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    addItem(tools, QStringLiteral("mnuTransProjects"), QStringLiteral("Transcription Projects"), {QStringLiteral("Projects")});
+    tools->addSeparator();
+    addItem(tools, QStringLiteral("mnuDistributeWork"), QStringLiteral("&Distribute Work"),
+            {QStringLiteral("DistributeWork"), QStringLiteral("DistributeWorkLimited")}, QKeySequence(Qt::CTRL | Qt::Key_D));
+    tools->addSeparator();
+    addItem(tools, QStringLiteral("mnuTransInfo"), QStringLiteral("&Transcriptionist Information"), {QStringLiteral("TransInfo")},
+            QKeySequence(Qt::CTRL | Qt::Key_T));
+    addItem(tools, QStringLiteral("mnuPracticeInfo"), QStringLiteral("&Practice Information"), {QStringLiteral("PracticeInfo")});
+    tools->addSeparator();
+    addItem(tools, QStringLiteral("mnuUpdateReferralDatabase"), QStringLiteral("&Update Referral Database"),
+            {QStringLiteral("UpdateReferralDatabase")}, QKeySequence(Qt::CTRL | Qt::Key_U));
+    addItem(tools, QStringLiteral("mnuCreateAppendReferralDatabase"), QStringLiteral("Create/Append Referral Database"));
+    tools->addSeparator();
+    addItem(tools, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
+
+    QMenu *billing = menuBar()->addMenu(QStringLiteral("&Billing"));
+    billing->setObjectName(QStringLiteral("mnuBilling"));
+    addItem(billing, QStringLiteral("mnuOpenBillingReport"), QStringLiteral("Open Billing Report"), {QStringLiteral("BillingReports")});
+    addItem(billing, QStringLiteral("mnuProcessBilling"), QStringLiteral("Process Billing"), {QStringLiteral("ProcessBilling")});
+    addItem(billing, QStringLiteral("mnuOrganizeBilledFiles"), QStringLiteral("Organize Billled Files"));
+
+    QMenu *production = menuBar()->addMenu(QStringLiteral("&Production"));
+    production->setObjectName(QStringLiteral("mnuProduction"));
+    addItem(production, QStringLiteral("mnuUpdateProduction"), QStringLiteral("&Update Production"), {QStringLiteral("UpdateProduction")});
+    addItem(production, QStringLiteral("mnuProductionSummary"), QStringLiteral("Production Summary"), {QStringLiteral("ProductionSummary")});
+    addItem(production, QStringLiteral("mnuInitialTransData"), QStringLiteral("Update Initial Trans Data"));
+    addItem(production, QStringLiteral("mnuInitialDoctorData"), QStringLiteral("Update Initial Doctor Data"));
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->setObjectName(QStringLiteral("mnuWindow"));
+    addItem(m_windowMenu, QStringLiteral("mnuCascade"), QStringLiteral("&Cascade"));
+    addItem(m_windowMenu, QStringLiteral("mnuTileHorizontal"), QStringLiteral("Tile &Horizontal"));
+    addItem(m_windowMenu, QStringLiteral("mnuTileVertical"), QStringLiteral("Tile &Vertical"));
+    addItem(m_windowMenu, QStringLiteral("mnuArrangeIcons"), QStringLiteral("&Arrange Icons"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmQLMMainForm::updateWindowMenu);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, QStringLiteral("mnuContents"), QStringLiteral("&Contents"));
+    help->addSeparator();
+    addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Quillmate"));
+}
+
+void frmQLMMainForm::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("tlbToolbar"));
+    m_toolBar->setMovable(false);
+    const struct
+    {
+        const char *key;
+        const char *tip;
+        const char *command;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"closeFile", "Close File", "mnuClose", QStyle::SP_DialogCloseButton},
+        {"saveFile", "Save File", "mnuSave", QStyle::SP_DialogSaveButton},
+        {"printFile", "Print File", "mnuPrint", QStyle::SP_FileDialogDetailedView},
+        {"login", "Login", "mnuLogin", QStyle::SP_DialogYesButton},
+        {"transProject", "Transcription Projects", "mnuTransProjects", QStyle::SP_FileDialogContentsView},
+        {"distributeWork", "Distribute Work", "mnuDistributeWork", QStyle::SP_ArrowRight},
+        {"billing", "Process Billing", "mnuProcessBilling", QStyle::SP_FileDialogListView},
+        {"updateDatabase", "Update Referral Database", "mnuUpdateReferralDatabase", QStyle::SP_DriveHDIcon},
+        {"help", "Get Help", "mnuContents", QStyle::SP_DialogHelpButton},
+    };
+    for (const auto &b : buttons) {
+        auto *button = m_toolBar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.tip));
+        button->setObjectName(QString::fromLatin1(b.key));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        const QString command = QString::fromLatin1(b.command);
+        connect(button, &QAction::triggered, this, [this, command] { runCommand(command); });
+        m_toolButtons.insert(QString::fromLatin1(b.key), button);
+    }
+}
+
+QAction *frmQLMMainForm::action(const QString &objectName) const { return m_actions.value(objectName); }
+
+QAction *frmQLMMainForm::toolButton(const QString &key) const { return m_toolButtons.value(key); }
+
+void frmQLMMainForm::setStatusText(const QString &text) { m_statusText->setText(text); }
+
+QString frmQLMMainForm::statusText() const { return m_statusText->text(); }
+
+bool frmQLMMainForm::permitted(const QStringList &permissionKeys)
+{
+    if (!PermissionsActive || permissionKeys.isEmpty())
+        return true;
+    for (const QString &key : permissionKeys)
+        if (settings().get(CurrentUser, key) == QLatin1String("1"))
+            return true;
+    msgBox(Messages::kNotAuthorized);
+    return false;
+}
+
+void frmQLMMainForm::runCommand(const QString &command)
+{
+    if (!permitted(m_commands.value(command).permissions))
+        return;
+
+    if (command == QLatin1String("mnuClose")) {
+        if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+            sub->close();
+    } else if (command == QLatin1String("mnuSave")) {
+        fileSave();
+    } else if (command == QLatin1String("mnuSaveAs")) {
+        fileSaveAs();
+    } else if (command == QLatin1String("mnuPrint")) {
+        filePrint();
+    } else if (command == QLatin1String("mnuLogin")) {
+        loginAsNewUser();
+    } else if (command == QLatin1String("mnuExit")) {
+        close();
+    } else if (command == QLatin1String("mnuToolbar")) {
+        m_toolBar->setVisible(action(command)->isChecked());
+    } else if (command == QLatin1String("mnuStatusBar")) {
+        statusBar()->setVisible(action(command)->isChecked());
+    } else if (command == QLatin1String("mnuCascade")) {
+        m_mdi->cascadeSubWindows();
+    } else if (command == QLatin1String("mnuTileHorizontal") || command == QLatin1String("mnuTileVertical")) {
+        m_mdi->tileSubWindows();
+    } else if (command == QLatin1String("mnuArrangeIcons")) {
+        m_mdi->tileSubWindows();
+    } else if (command == QLatin1String("mnuContents")) {
+        helpContents();
+    } else if (command == QLatin1String("mnuAbout")) {
+        frmQLMAbout about(this);
+        ui().exec(about);
+    } else if (windowFactories().contains(command)) {
+        openWindow(command);
+    } else if (commandHandlers().contains(command)) {
+        commandHandlers().value(command)(*this);
+    }
+}
+
+ChildForm *frmQLMMainForm::openWindow(const QString &command)
+{
+    if (ChildForm *open = childWindow(command)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
+            m_mdi->setActiveSubWindow(sub);
+        open->setFocus();
+        return open;
+    }
+    const auto factory = windowFactories().value(command);
+    if (!factory)
+        return nullptr;
+    ChildForm *form = factory(*this);
+    if (!form)
+        return nullptr;
+    if (form->blnUnloadForm) {
+        // The window found nothing to show while loading.
+        delete form;
+        return nullptr;
+    }
+    addChild(form);
+    m_openWindows.insert(command, form);
+    return form;
+}
+
+void frmQLMMainForm::addChild(ChildForm *form)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+    form->show();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+ChildForm *frmQLMMainForm::childWindow(const QString &command) const
+{
+    return m_openWindows.value(command).data();
+}
+
+ChildForm *frmQLMMainForm::activeChild() const
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    return sub ? qobject_cast<ChildForm *>(sub->widget()) : nullptr;
+}
+
+QList<ChildForm *> frmQLMMainForm::childWindows() const
+{
+    QList<ChildForm *> forms;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto *form = qobject_cast<ChildForm *>(sub->widget()))
+            forms.append(form);
+    return forms;
+}
+
+void frmQLMMainForm::fileSave()
+{
+    if (ChildForm *form = activeChild(); form && form->blnSavableForm)
+        form->Save();
+}
+
+void frmQLMMainForm::fileSaveAs()
+{
+    if (ChildForm *form = activeChild(); form && form->blnSavableForm)
+        form->SaveAs();
+}
+
+void frmQLMMainForm::filePrint()
+{
+    if (ChildForm *form = activeChild(); form && form->blnPrintableForm)
+        form->Print();
+}
+
+void frmQLMMainForm::helpContents()
+{
+    ChildForm *form = activeChild();
+    if (!form) {
+        msgBox(kNoWindowHelp);
+        return;
+    }
+    ui().showHelp(helpPage(form->helpTopic()));
+}
+
+void frmQLMMainForm::loginAsNewUser()
+{
+    if (loginHandler())
+        loginHandler()(*this);
+}
+
+void frmQLMMainForm::loggedIn(const QString &user)
+{
+    CurrentUser = user;
+    PermissionsActive = true;
+    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + user);
+    action(QStringLiteral("mnuLogin"))->setEnabled(true);
+    toolButton(QStringLiteral("login"))->setEnabled(true);
+    // The profitability report is shown to one user only; who that is is a setting.
+    const QString profitUser = settings().get(Values::kSettings, QStringLiteral("ProfitabilityUser"), QStringLiteral("zeq-Kit"));
+    action(QStringLiteral("mnuProfitability"))->setVisible(user == profitUser);
+}
+
+void frmQLMMainForm::setDatabaseItemsEnabled(bool enabled, bool includeCreateAppend)
+{
+    for (const char *name : {"mnuReferringDoctorReport", "mnuHistoricReports", "mnuUpdateReferralDatabase"})
+        action(QString::fromLatin1(name))->setEnabled(enabled);
+    toolButton(QStringLiteral("updateDatabase"))->setEnabled(enabled);
+    if (includeCreateAppend)
+        action(QStringLiteral("mnuCreateAppendReferralDatabase"))->setEnabled(enabled);
+}
+
+bool frmQLMMainForm::startUp()
+{
+    SettingsStore &store = settings();
+    if (!Values::isTrue(store.get(Values::kSettings, QStringLiteral("EnablePassword"), QStringLiteral("False")))) {
+        PermissionsActive = false;
+    } else {
+        const bool loginSucceeded = loginHandler() ? loginHandler()(*this) : false;
+        if (!loginSucceeded) {
+            m_wordApp->quit();
+            return false;
+        }
+        PermissionsActive = true;
+        action(QStringLiteral("mnuLogin"))->setEnabled(true);
+        toolButton(QStringLiteral("login"))->setEnabled(true);
+    }
+
+    if (store.get(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Incomplete")) != QLatin1String("Done")) {
+        const auto answer = msgBox(QStringLiteral("Do you have Microsoft Access installed on this computer?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
+        if (answer == QMessageBox::Yes) {
+            store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("True"));
+            blnAccess = true;
+            store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
+        } else {
+            msgBox(QStringLiteral("You will not be able to use any of the Database function of QLM.\n\n"
+                                  "If you install Microsoft Access at a later date, go to the Options menu "
+                                  "and Check the box 'I have Microsoft Access installed'"));
+            store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False"));
+            store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
+            blnAccess = false;
+            setDatabaseItemsEnabled(false);
+        }
+        addChild(new frmQLMQuickStart);
+    } else if (!Values::isTrue(store.get(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False")))) {
+        blnAccess = false;
+        setDatabaseItemsEnabled(false);
+    } else {
+        blnAccess = true;
+    }
+    return true;
+}
+
+void frmQLMMainForm::updateWindowMenu()
+{
+    const QList<QAction *> items = m_windowMenu->actions();
+    for (QAction *item : items)
+        if (item->property("windowEntry").toBool())
+            m_windowMenu->removeAction(item), item->deleteLater();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (subs.isEmpty())
+        return;
+    QAction *separator = m_windowMenu->addSeparator();
+    separator->setProperty("windowEntry", true);
+    int number = 1;
+    for (QMdiSubWindow *sub : subs) {
+        QAction *entry = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        entry->setProperty("windowEntry", true);
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+    }
+}
+
+bool frmQLMMainForm::closeReportWindows(QList<QPointer<ChildForm>> &windows)
+{
+    // Most recently opened first; each window asks about its unsaved changes itself.
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        ChildForm *form = windows.value(i).data();
+        if (!form)
+            continue;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+            m_mdi->setActiveSubWindow(sub);
+            if (!sub->close())
+                return false;
+        } else if (!form->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmQLMMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!closeReportWindows(colBillingReport) || !closeReportWindows(colProductionReport)) {
+        event->ignore();
+        return;
+    }
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (int i = subs.size() - 1; i >= 0; --i) {
+        if (!subs[i]->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_wordApp->quit();
+    event->accept();
+}

@@ -1,0 +1,325 @@
+#include "ChildForm.h"
+#include "Messages.h"
+#include "QlmTest.h"
+#include "Values.h"
+#include "frmQLMMainForm.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kAccessQuestion = "Do you have Microsoft Access installed on this computer?";
+const QString kNoAccessMessage =
+    "You will not be able to use any of the Database function of QLM.\n\n"
+    "If you install Microsoft Access at a later date, go to the Options menu and Check the box "
+    "'I have Microsoft Access installed'";
+const QStringList kDatabaseItems = {"mnuReferringDoctorReport", "mnuHistoricReports",
+                                    "mnuUpdateReferralDatabase", "mnuCreateAppendReferralDatabase"};
+
+// A child window that records what the main window asked of it.
+class RecordingForm : public ChildForm
+{
+public:
+    explicit RecordingForm(QStringList *log, QString name, bool savable = true, bool printable = true)
+        : m_log(log), m_name(std::move(name))
+    {
+        setObjectName(m_name);
+        setWindowTitle(m_name);
+        blnSavableForm = savable;
+        blnPrintableForm = printable;
+    }
+    void Save() override { m_log->append(m_name + ":save"); }
+    void SaveAs() override { m_log->append(m_name + ":saveas"); }
+    void Print() override { m_log->append(m_name + ":print"); }
+    bool queryClose() override
+    {
+        m_log->append(m_name + ":close");
+        return allowClose;
+    }
+    bool allowClose = true;
+
+private:
+    QStringList *m_log;
+    QString m_name;
+};
+
+// The visible texts of a menu, "-" for a separator.
+QStringList menuLayout(QMenu *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return items;
+}
+
+} // namespace
+
+class MainFormTest : public QlmTest
+{
+protected:
+    void SetUp() override
+    {
+        QlmTest::SetUp();
+        main = std::make_unique<frmQLMMainForm>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        QlmTest::TearDown();
+    }
+    QString get(const QString &key) { return settings().get(Values::kSettings, key, "<missing>"); }
+    bool enabled(const QString &item) { return main->action(item)->isEnabled(); }
+
+    std::unique_ptr<frmQLMMainForm> main;
+};
+
+TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
+{
+    EXPECT_EQ(main->windowTitle(), "Quillmate");
+    QStringList menus;
+    for (QAction *a : main->menuBar()->actions())
+        menus.append(a->text());
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Reports", "&Tools", "&Billing", "&Production", "&Window", "&Help"}));
+
+    auto menu = [&](const char *name) { return main->findChild<QMenu *>(name); };
+    EXPECT_EQ(menuLayout(menu("mnuFile")),
+              (QStringList{"&Close", "-", "&Save", "Save &As...", "-", "&Print", "-", "Login as New User", "-",
+                           "Backup Settings", "Restore Settings", "-", "E&xit"}));
+    EXPECT_EQ(menuLayout(menu("mnuTools")),
+              (QStringList{"Transcription Projects", "-", "&Distribute Work", "-", "&Transcriptionist Information",
+                           "&Practice Information", "-", "&Update Referral Database",
+                           "Create/Append Referral Database", "-", "&Options"}));
+    EXPECT_EQ(menuLayout(menu("mnuReports")),
+              (QStringList{"&Doctor Average Lines", "Pro&fitability", "Print Doctor Phone/Fax Directory",
+                           "Print Trans Phone/Fax Directory", "Referring Doctor Report", "Historic Reports"}));
+    EXPECT_EQ(menuLayout(menu("mnuBilling")), (QStringList{"Open Billing Report", "Process Billing", "Organize Billled Files"}));
+    EXPECT_EQ(menuLayout(menu("mnuProduction")),
+              (QStringList{"&Update Production", "Production Summary", "Update Initial Trans Data", "Update Initial Doctor Data"}));
+    EXPECT_EQ(menuLayout(menu("mnuHelp")), (QStringList{"&Contents", "-", "&About Quillmate"}));
+    EXPECT_EQ(main->action("mnuSave")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(main->action("mnuDistributeWork")->shortcut(), QKeySequence("Ctrl+D"));
+    EXPECT_EQ(main->action("mnuUpdateReferralDatabase")->shortcut(), QKeySequence("Ctrl+U"));
+
+    QStringList keys, tips;
+    for (QAction *a : main->findChild<QToolBar *>("tlbToolbar")->actions()) {
+        keys.append(a->objectName());
+        tips.append(a->toolTip());
+    }
+    EXPECT_EQ(keys, (QStringList{"closeFile", "saveFile", "printFile", "login", "transProject", "distributeWork",
+                                 "billing", "updateDatabase", "help"}));
+    EXPECT_EQ(tips, (QStringList{"Close File", "Save File", "Print File", "Login", "Transcription Projects",
+                                 "Distribute Work", "Process Billing", "Update Referral Database", "Get Help"}));
+
+    // The state the window starts in.
+    EXPECT_FALSE(enabled("mnuLogin"));
+    EXPECT_FALSE(main->toolButton("login")->isEnabled());
+    EXPECT_FALSE(enabled("mnuCreateAppendReferralDatabase"));
+    EXPECT_FALSE(main->action("mnuProfitability")->isVisible());
+    EXPECT_EQ(main->statusText(), "Ready");
+}
+
+TEST_F(MainFormTest, FirstStartWithTheDatabaseAsksOnceAndKeepsTheAnswer)
+{
+    m_ui->expectMessage(kAccessQuestion, QMessageBox::Yes);
+    ASSERT_TRUE(main->startUp());
+    EXPECT_EQ(m_ui->shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(m_ui->shown().first().icon, QMessageBox::Question);
+    EXPECT_EQ(get("Access"), "True");
+    EXPECT_EQ(get("InitialSetup"), "Done");
+    EXPECT_TRUE(main->blnAccess);
+    EXPECT_FALSE(main->PermissionsActive);
+    EXPECT_TRUE(enabled("mnuHistoricReports"));
+    // Create/Append waits for the options window even with the database there.
+    EXPECT_FALSE(enabled("mnuCreateAppendReferralDatabase"));
+    ASSERT_EQ(main->childWindows().size(), 1);
+    EXPECT_EQ(main->childWindows().first()->windowTitle(), "Quick Start/Setup Instructions");
+
+    // The second start asks nothing.
+    frmQLMMainForm second;
+    ASSERT_TRUE(second.startUp());
+    EXPECT_TRUE(second.blnAccess);
+    EXPECT_TRUE(second.childWindows().isEmpty());
+    EXPECT_EQ(m_ui->shown().size(), 1);
+}
+
+TEST_F(MainFormTest, FirstStartWithoutTheDatabaseDisablesItsItems)
+{
+    m_ui->expectMessage(kAccessQuestion, QMessageBox::No).expectMessage(kNoAccessMessage);
+    ASSERT_TRUE(main->startUp());
+    EXPECT_EQ(get("Access"), "False");
+    EXPECT_EQ(get("InitialSetup"), "Done");
+    EXPECT_FALSE(main->blnAccess);
+    for (const QString &item : kDatabaseItems)
+        EXPECT_FALSE(enabled(item)) << item.toStdString();
+}
+
+TEST_F(MainFormTest, LaterStartsReadTheDatabaseSwitch)
+{
+    for (const QString &access : {QString(), QString("False"), QString("True")}) {
+        settings().save(Values::kSettings, "InitialSetup", "Done");
+        if (access.isEmpty())
+            settings().deleteKey(Values::kSettings, "Access");
+        else
+            settings().save(Values::kSettings, "Access", access);
+        frmQLMMainForm form;
+        ASSERT_TRUE(form.startUp());
+        const bool on = access == "True";
+        EXPECT_EQ(form.blnAccess, on);
+        for (const QString &item : kDatabaseItems.mid(0, 3))
+            EXPECT_EQ(form.action(item)->isEnabled(), on) << item.toStdString();
+        EXPECT_FALSE(form.action("mnuCreateAppendReferralDatabase")->isEnabled());
+    }
+    EXPECT_TRUE(m_ui->shown().isEmpty());
+}
+
+TEST_F(MainFormTest, PasswordProtectionRunsTheLoginAndEndsWhenItIsCancelled)
+{
+    settings().save(Values::kSettings, "InitialSetup", "Done");
+    settings().save(Values::kSettings, "EnablePassword", "True");
+    bool succeed = false;
+    frmQLMMainForm::setLoginHandler([&](frmQLMMainForm &form) {
+        if (succeed)
+            form.loggedIn("zeq-Kit");
+        return succeed;
+    });
+    EXPECT_FALSE(main->startUp());
+
+    succeed = true;
+    frmQLMMainForm second;
+    EXPECT_TRUE(second.startUp());
+    EXPECT_TRUE(second.PermissionsActive);
+    EXPECT_TRUE(second.action("mnuLogin")->isEnabled());
+    EXPECT_EQ(second.windowTitle(), "Quillmate - zeq-Kit");
+    EXPECT_TRUE(second.action("mnuProfitability")->isVisible());
+    second.loggedIn("jd-Jane");
+    EXPECT_FALSE(second.action("mnuProfitability")->isVisible());
+    frmQLMMainForm::setLoginHandler({});
+}
+
+TEST_F(MainFormTest, PermissionGateRefusesAndChangesNothing)
+{
+    int opened = 0;
+    frmQLMMainForm::setWindowFactory("mnuPracticeInfo", [&](frmQLMMainForm &) {
+        ++opened;
+        auto *form = new ChildForm;
+        form->setObjectName("frmQLMPracticeInfo");
+        return form;
+    });
+    main->PermissionsActive = true;
+    main->CurrentUser = "jd-Jane";
+    settings().save("jd-Jane", "PracticeInfo", "0");
+    m_ui->expectMessage(Messages::kNotAuthorized);
+    main->runCommand("mnuPracticeInfo");
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(main->childWindows().isEmpty());
+    EXPECT_EQ(m_ui->last().title, "Quillmate");
+
+    // With the permission the window opens, and a second command brings the same one forward.
+    settings().save("jd-Jane", "PracticeInfo", "1");
+    main->runCommand("mnuPracticeInfo");
+    main->runCommand("mnuPracticeInfo");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(main->childWindows().size(), 1);
+
+    // Without permissions active every command runs.
+    main->PermissionsActive = false;
+    settings().save("jd-Jane", "PracticeInfo", "0");
+    EXPECT_NE(main->openWindow("mnuPracticeInfo"), nullptr);
+    frmQLMMainForm::setWindowFactory("mnuPracticeInfo", {});
+}
+
+TEST_F(MainFormTest, EitherOfTwoPermissionsOpensDistribution)
+{
+    int ran = 0;
+    frmQLMMainForm::setCommandHandler("mnuDistributeWork", [&](frmQLMMainForm &) { ++ran; });
+    main->PermissionsActive = true;
+    main->CurrentUser = "jd-Jane";
+    settings().save("jd-Jane", "DistributeWorkLimited", "1");
+    main->runCommand("mnuDistributeWork");
+    EXPECT_EQ(ran, 1);
+    frmQLMMainForm::setCommandHandler("mnuDistributeWork", {});
+}
+
+TEST_F(MainFormTest, AWindowWithNothingToShowIsClosedAtOnce)
+{
+    QPointer<ChildForm> made;
+    frmQLMMainForm::setWindowFactory("mnuTransInfo", [&](frmQLMMainForm &) {
+        made = new ChildForm;
+        made->blnUnloadForm = true;
+        return made.data();
+    });
+    EXPECT_EQ(main->openWindow("mnuTransInfo"), nullptr);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_TRUE(main->childWindows().isEmpty());
+    frmQLMMainForm::setWindowFactory("mnuTransInfo", {});
+}
+
+TEST_F(MainFormTest, FileCommandsGoToTheActiveWindowWhenItAllowsThem)
+{
+    QStringList log;
+    // Nothing open: nothing happens.
+    main->runCommand("mnuSave");
+    main->runCommand("mnuPrint");
+
+    auto *plain = new RecordingForm(&log, "plain", false, false);
+    main->addChild(plain);
+    main->runCommand("mnuSave");
+    main->runCommand("mnuSaveAs");
+    main->runCommand("mnuPrint");
+    EXPECT_TRUE(log.isEmpty());
+
+    auto *report = new RecordingForm(&log, "report");
+    main->addChild(report);
+    main->runCommand("mnuSave");
+    main->runCommand("mnuSaveAs");
+    main->runCommand("mnuPrint");
+    EXPECT_EQ(log, (QStringList{"report:save", "report:saveas", "report:print"}));
+}
+
+TEST_F(MainFormTest, HelpNeedsAnOpenWindow)
+{
+    m_ui->expectMessage("You must have a window open in order to access help.\n\nPlease open a window and try again.");
+    main->runCommand("mnuContents");
+    QStringList log;
+    main->addChild(new RecordingForm(&log, "frmQLMPracticeInfo"));
+    m_ui->expectHelp();
+    main->toolButton("help")->trigger();
+    EXPECT_TRUE(m_ui->last().text.endsWith(".html"));
+}
+
+TEST_F(MainFormTest, ShutdownClosesReportWindowsNewestFirstThenTheRest)
+{
+    QStringList log;
+    auto *other = new RecordingForm(&log, "other");
+    auto *first = new RecordingForm(&log, "report1");
+    auto *second = new RecordingForm(&log, "report2");
+    for (ChildForm *f : {static_cast<ChildForm *>(other), static_cast<ChildForm *>(first), static_cast<ChildForm *>(second)})
+        main->addChild(f);
+    main->colBillingReport = {first, second};
+    main->show();
+
+    // A report whose question is cancelled keeps the program open.
+    second->allowClose = false;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(log, QStringList{"report2:close"});
+
+    log.clear();
+    second->allowClose = true;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(log, (QStringList{"report2:close", "report1:close", "other:close"}));
+}
+
+TEST(MessagesTest, SharedPatterns)
+{
+    EXPECT_EQ(Messages::errorHandlerText("cmdFormat_Click", 91, "Object variable not set"),
+              "We have a problem in cmdFormat_Click!\n\nError Number: 91\n\nError: Object variable not set");
+    EXPECT_EQ(Messages::errorHandlerText("PrintFiles", 5, "x", "!!"),
+              "We have a problem in PrintFiles!!\n\nError Number: 5\n\nError: x");
+    Places::setProgramFolder("/opt/quillmate");
+    EXPECT_EQ(Messages::missingSupportFileText("QLM Invoice.doc"),
+              "'QLM Invoice.doc' is not in:\n\n/opt/quillmate\n\n'QLM Invoice.doc' must be in the same directory as 'Quillmate'");
+}

@@ -1,0 +1,131 @@
+#include "QlmTest.h"
+#include "SettingsStore.h"
+#include "Values.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QProcess>
+
+using namespace Values;
+
+class SettingsTest : public QlmTest {};
+
+TEST_F(SettingsTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
+{
+    SettingsStore &store = settings();
+    store.save("Family Practice", "ABCPT.Number", "3");
+    EXPECT_EQ(store.get("FAMILY practice", "abcPt.Number"), "3");
+    store.save("family PRACTICE", "abcpt.number", "4"); // same section, same key
+    EXPECT_EQ(store.getAll("Family Practice"), (QList<QPair<QString, QString>>{{"ABCPT.Number", "4"}}));
+    EXPECT_EQ(store.sections(), QStringList{"Family Practice"});
+    // Letters beyond ASCII fold too.
+    store.save("Ärzte Zentrum", "Active", "1");
+    EXPECT_EQ(store.get("ärzte zentrum", "ACTIVE"), "1");
+}
+
+TEST_F(SettingsTest, MissingValuesGiveTheDefaultAndDeletesRemoveExactlyWhatTheyName)
+{
+    SettingsStore &store = settings();
+    EXPECT_EQ(store.get("Settings", "QuestionSymbol", "*"), "*");
+    EXPECT_EQ(store.get("Settings", "PrinterMaxPages", 0), "0");
+    EXPECT_EQ(store.get("Nowhere", "Nothing"), "");
+
+    store.save("P1", "A", "1");
+    store.save("P1", "B", "");
+    store.save("P2", "A", "2");
+    EXPECT_EQ(store.get("P1", "B", "default"), ""); // an empty value is a value
+    store.deleteKey("P1", "a");
+    store.deleteKey("P1", "Missing");
+    EXPECT_EQ(store.getAll("P1"), (QList<QPair<QString, QString>>{{"B", ""}}));
+    store.deleteSection("p1");
+    EXPECT_TRUE(store.getAll("P1").isEmpty());
+    EXPECT_EQ(store.get("P2", "A"), "2");
+}
+
+TEST_F(SettingsTest, GetAllKeepsTheOrderKeysWereFirstSaved)
+{
+    SettingsStore &store = settings();
+    for (const char *key : {"Zeta", "Alpha", "Mid"})
+        store.save("S", key, key);
+    store.save("S", "Alpha", "changed");
+    EXPECT_EQ(store.getAll("S"), (QList<QPair<QString, QString>>{{"Zeta", "Zeta"}, {"Alpha", "changed"}, {"Mid", "Mid"}}));
+}
+
+// A value saved by one process is read whole by the next one, line breaks and all.
+TEST_F(SettingsTest, MultiLineValueSurvivesIntoANewProcess)
+{
+    const QString address = "Suite 200\r\n14 Main Street\r\nSpringfield, IL 62701";
+    if (qEnvironmentVariableIsSet("QLM_CHILD_READ")) {
+        SettingsStore store(qEnvironmentVariable("QLM_CHILD_READ"));
+        QTextStream(stdout) << "VALUE[" << store.get("Family Practice", "Address") << "]";
+        return;
+    }
+    settings().save("Family Practice", "Address", address);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QLM_CHILD_READ", settings().fileName());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SettingsTest.MultiLineValueSurvivesIntoANewProcess"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("VALUE[" + address + "]")) << out.toStdString();
+}
+
+TEST(NameList, ReadsAndWritesTheStoredForm)
+{
+    struct Case { QString stored; QStringList items; };
+    const Case cases[] = {
+        {"None", {}},
+        {"", {}},
+        {"ABC", {"ABC"}},
+        {"ABC,BC,XY", {"ABC", "BC", "XY"}},
+        {"None,ABC", {}}, // a list whose first item reads "None" is empty
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readNameList(c.stored), c.items) << c.stored.toStdString();
+    EXPECT_EQ(writeNameList({}), "None");
+    EXPECT_EQ(writeNameList({"", ""}), "None");
+    EXPECT_EQ(writeNameList({"ABC", "", "BC"}), "ABC,BC");
+}
+
+TEST(Values, NumbersAndFlags)
+{
+    EXPECT_EQ(toInt(""), 0);
+    EXPECT_EQ(toInt("abc"), 0);
+    EXPECT_EQ(toInt(" 12 "), 12);
+    EXPECT_EQ(toInt("7.9"), 7);
+    EXPECT_DOUBLE_EQ(toDouble("x"), 0.0);
+    EXPECT_TRUE(isChecked("1"));
+    EXPECT_FALSE(isChecked("0"));
+    EXPECT_FALSE(isChecked(""));
+    EXPECT_TRUE(isTrue("True"));
+    EXPECT_FALSE(isTrue("true"));
+    EXPECT_FALSE(isTrue("Yes"));
+}
+
+TEST_F(SettingsTest, MasterListsRebuildFromTheSortedSelectionList)
+{
+    QComboBox list;
+    fillSelection(list, "None");
+    ASSERT_EQ(list.count(), 1); // the blank entry stays
+    EXPECT_EQ(list.itemText(0), "");
+    EXPECT_EQ(masterListFromSelection(list), "None");
+
+    // A missing key reads as "None".
+    fillSelection(list, settings().get(kSettings, kTransList, "None"));
+    EXPECT_EQ(list.count(), 1);
+
+    fillSelection(list, "Westside Clinic,Family Practice,lakeview Ortho");
+    EXPECT_EQ(masterListFromSelection(list), "Family Practice,lakeview Ortho,Westside Clinic");
+
+    // Only the active ones, when asked.
+    fillSelection(list, "A,B,C", [](const QString &item) { return item != "B"; });
+    EXPECT_EQ(masterListFromSelection(list), "A,C");
+
+    list.removeItem(2);
+    list.removeItem(1);
+    saveMasterList(settings(), kSettings, kPracticeList, list);
+    EXPECT_EQ(settings().get(kSettings, kPracticeList), "None");
+}
