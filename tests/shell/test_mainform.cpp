@@ -1,5 +1,6 @@
 #include "ChildForm.h"
 #include "Messages.h"
+#include "ProgressWindow.h"
 #include "QlmTest.h"
 #include "Values.h"
 #include "frmQLMMainForm.h"
@@ -7,7 +8,9 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMovie>
 #include <QToolBar>
 
 namespace {
@@ -322,4 +325,29 @@ TEST(MessagesTest, SharedPatterns)
     Places::setProgramFolder("/opt/quillmate");
     EXPECT_EQ(Messages::missingSupportFileText("QLM Invoice.doc"),
               "'QLM Invoice.doc' is not in:\n\n/opt/quillmate\n\n'QLM Invoice.doc' must be in the same directory as 'Quillmate'");
+}
+
+TEST_F(MainFormTest, ProgressWindowShowsTheAnimationAndEndsReady)
+{
+    {
+        ProgressWindow progress("Formatting Files...", "Formatting Files...", "Formatting file 1.");
+        ASSERT_TRUE(progress.ok());
+        EXPECT_TRUE(progress.window()->isVisible());
+        EXPECT_EQ(progress.window()->windowTitle(), "Formatting Files...");
+        EXPECT_EQ(progress.window()->lblMessage->text(), "Formatting file 1.");
+        ASSERT_NE(progress.window()->movie, nullptr);
+        EXPECT_TRUE(progress.window()->movie->isValid());
+        EXPECT_GT(progress.window()->movie->frameCount(), 1);
+        EXPECT_EQ(main->statusText(), "Formatting Files...");
+    }
+    EXPECT_EQ(main->statusText(), "Ready");
+
+    // Without the animation beside the program the operation is abandoned with the message.
+    Places::setProgramFolder(path("empty"));
+    m_ui->expectMessage("'QLM filecopy.AVI' is not in:\n\n" + path("empty") +
+                        "\n\n'QLM filecopy.AVI' must be in the same directory as 'Quillmate'");
+    ProgressWindow missing("Working...", "Working...", "Working.");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.window()->isVisible());
+    EXPECT_EQ(main->statusText(), "Ready");
 }
