@@ -241,6 +241,17 @@ QAction *frmQLMMainForm::action(const QString &objectName) const { return m_acti
 
 QAction *frmQLMMainForm::toolButton(const QString &key) const { return m_toolButtons.value(key); }
 
+bool frmQLMMainForm::chooseFolder(const QString &startFolder)
+{
+    blnUpdateFolder = false;
+    strUpdateFolder.clear();
+    if (const auto folder = ui().chooseFolder(startFolder)) {
+        blnUpdateFolder = true;
+        strUpdateFolder = *folder;
+    }
+    return blnUpdateFolder;
+}
+
 void frmQLMMainForm::setStatusText(const QString &text) { m_statusText->setText(text); }
 
 QString frmQLMMainForm::statusText() const { return m_statusText->text(); }

@@ -77,6 +77,10 @@ public:
     ChildForm *activeChild() const;
     QList<ChildForm *> childWindows() const;
 
+    // Shows the folder chooser ("Select Directory") and leaves its result in blnUpdateFolder
+    // and strUpdateFolder; answers blnUpdateFolder.
+    bool chooseFolder(const QString &startFolder);
+
     // The permission gate: true when the command may run; otherwise shows the refusal.
     bool permitted(const QStringList &permissionKeys);
 

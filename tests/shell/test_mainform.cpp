@@ -3,9 +3,12 @@
 #include "ProgressWindow.h"
 #include "QlmTest.h"
 #include "Values.h"
+#include "frmQLMAbout.h"
+#include "frmQLMDirectory.h"
 #include "frmQLMMainForm.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QLabel>
@@ -350,4 +353,33 @@ TEST_F(MainFormTest, ProgressWindowShowsTheAnimationAndEndsReady)
     EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.window()->isVisible());
     EXPECT_EQ(main->statusText(), "Ready");
+}
+
+TEST_F(MainFormTest, FolderChooserLeavesItsResultOnTheMainWindow)
+{
+    m_ui->expectFolder(path("reports"));
+    EXPECT_TRUE(main->chooseFolder(path("")));
+    EXPECT_TRUE(main->blnUpdateFolder);
+    EXPECT_EQ(main->strUpdateFolder, path("reports"));
+    m_ui->expectFolder(std::nullopt);
+    EXPECT_FALSE(main->chooseFolder(path("")));
+    EXPECT_FALSE(main->blnUpdateFolder);
+    EXPECT_TRUE(main->strUpdateFolder.isEmpty());
+
+    // The window itself: the field always shows the folder picked in the tree.
+    frmQLMDirectory chooser(m_dir.path());
+    EXPECT_EQ(chooser.windowTitle(), "Select Directory");
+    EXPECT_EQ(chooser.folder(), m_dir.path());
+    EXPECT_TRUE(chooser.txtFolderName->isReadOnly());
+}
+
+TEST_F(MainFormTest, AboutShowsTheVersion)
+{
+    m_ui->expectDialog("frmQLMAbout", [](QDialog &about) {
+        EXPECT_EQ(about.windowTitle(), "About Quillmate");
+        EXPECT_EQ(about.findChild<QLabel *>("lblVersion")->text(), "Version 1.2.1");
+        return QDialog::Accepted;
+    });
+    main->runCommand("mnuAbout");
+    EXPECT_TRUE(frmQLMAbout::systemInformation().contains("System: Linux"));
 }
