@@ -1,8 +1,15 @@
 #include "windows.h"
 
 #include "frmQLMMainForm.h"
+#include "SettingsBackup.h"
+#include "frmQLMLogin.h"
 
 // One block per window or command; each names the menu item (object name) it answers.
 void registerWindows()
 {
+    // Settings backup and restore (File menu).
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuBackupSettings"), [](frmQLMMainForm &) { SettingsBackup::backupCommand(); });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuRestoreSettings"), [](frmQLMMainForm &) { SettingsBackup::restoreCommand(); });
+    // The login window: at start-up and for "Login as New User".
+    frmQLMMainForm::setLoginHandler([](frmQLMMainForm &main) { return frmQLMLogin::showLogin(&main); });
 }
