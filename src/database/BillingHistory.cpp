@@ -1,0 +1,68 @@
+#include "BillingHistory.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// The report grid's columns that the history keeps.
+enum : int { BillingDate = 0, Doctor = 1, Transcriptionist = 2, FileName = 3, FileType = 4, DateIndex = 7 };
+const QString kSubTotal = QStringLiteral("Sub Total");
+} // namespace
+
+bool BillingHistory::append(const QString &practice, const QList<QStringList> &reportRows)
+{
+    m_doctorRows = m_transRows = 0;
+    m_error.clear();
+
+    QSqlQuery doctor(m_db);
+    QSqlQuery trans(m_db);
+    if (!m_db.transaction() ||
+        !doctor.prepare(QStringLiteral("INSERT INTO tblQLMDoctor (fldPractice, fldBillingDate, fldDoctor, "
+                                       "fldTotalLines, fldDateIndex) VALUES (?, ?, ?, ?, ?)")) ||
+        !trans.prepare(QStringLiteral("INSERT INTO tblQLMTrans (fldPractice, fldBillingDate, fldTrans, fldDoctor, "
+                                      "fldTransLines, fldDateIndex) VALUES (?, ?, ?, ?, ?, ?)"))) {
+        m_error = doctor.lastError().isValid() ? doctor.lastError().text() : m_db.lastError().text();
+        if (trans.lastError().isValid())
+            m_error = trans.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+
+    int doctorRows = 0, transRows = 0;
+    for (const QStringList &row : reportRows) {
+        QSqlQuery *query = nullptr;
+        if (row.value(Transcriptionist) == kSubTotal) {
+            doctor.bindValue(0, practice.left(30));
+            doctor.bindValue(1, row.value(BillingDate));
+            doctor.bindValue(2, row.value(Doctor).left(3));
+            doctor.bindValue(3, row.value(FileName).left(10));
+            doctor.bindValue(4, row.value(DateIndex).left(12));
+            query = &doctor;
+            ++doctorRows;
+        } else if (row.value(FileName) == kSubTotal) {
+            trans.bindValue(0, practice.left(30));
+            trans.bindValue(1, row.value(BillingDate));
+            trans.bindValue(2, row.value(Transcriptionist).left(30));
+            trans.bindValue(3, row.value(Doctor).left(3));
+            trans.bindValue(4, row.value(FileType).left(10));
+            trans.bindValue(5, row.value(DateIndex).left(12));
+            query = &trans;
+            ++transRows;
+        } else {
+            continue;
+        }
+        if (!query->exec()) {
+            m_error = query->lastError().text();
+            m_db.rollback();
+            return false;
+        }
+    }
+    if (!m_db.commit()) {
+        m_error = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    m_doctorRows = doctorRows;
+    m_transRows = transRows;
+    return true;
+}

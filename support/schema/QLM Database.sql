@@ -1,0 +1,39 @@
+-- The database delivered with the program: billing history and the referral table.
+-- Every column is text, as the program writes the values shown in its windows.
+
+-- One row per doctor per billed date (the doctor subtotals of a billing run).
+CREATE TABLE tblQLMDoctor (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    fldPractice TEXT,
+    fldBillingDate TEXT,
+    fldDoctor TEXT,
+    fldTotalLines TEXT,
+    fldDateIndex TEXT
+);
+CREATE INDEX idxQLMDoctorDoctor ON tblQLMDoctor (fldDoctor);
+
+-- One row per transcriptionist per doctor per billed date.
+CREATE TABLE tblQLMTrans (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    fldPractice TEXT,
+    fldBillingDate TEXT,
+    fldTrans TEXT,
+    fldDoctor TEXT,
+    fldTransLines TEXT,
+    fldDateIndex TEXT
+);
+CREATE INDEX idxQLMTransTransDoctor ON tblQLMTrans (fldTrans, fldDoctor);
+
+-- Referring doctors per patient and dictating doctor.
+CREATE TABLE tblQLMDatabase (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    fldPTLastName TEXT,
+    fldPTFirstName TEXT,
+    fldPTSuffix TEXT,
+    fldDrLastName TEXT,
+    fldDrAddress TEXT,
+    fldDrTitle TEXT,
+    fldDateEntered TEXT,
+    fldDoctorInt TEXT
+);
+CREATE INDEX idxQLMDatabasePatient ON tblQLMDatabase (fldPTLastName, fldDoctorInt);

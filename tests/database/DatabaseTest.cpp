@@ -1,0 +1,152 @@
+#include "BillingHistory.h"
+#include "QlmDatabase.h"
+#include "ReportRows.h"
+
+#include "QlmTest.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class DatabaseTest : public QlmTest
+{
+protected:
+    // A copy of the delivered file in the temporary folder, made the program folder.
+    void useCopyOfDeliveredDatabase()
+    {
+        ASSERT_TRUE(QFile::copy(QlmDatabase::path(), path(QlmDatabase::kFileName)));
+        QFile::setPermissions(path(QlmDatabase::kFileName), QFile::ReadOwner | QFile::WriteOwner);
+        Places::setProgramFolder(m_dir.path());
+    }
+
+    QStringList column(QlmConnection &c, const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q(c.database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+ReportRow doc(const QString &date, const QString &doctor, const QString &trans, const QString &file, int lines)
+{
+    const QDate d = QDate::fromString(date, "M/d/yyyy");
+    return makeReportRow({date, doctor, trans, file, "Note", QString::number(lines), QString::number(lines),
+                          d.toString("yyyyMMdd")});
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, DeliveredFileHoldsTheThreeTables)
+{
+    ASSERT_TRUE(QlmDatabase::exists()) << QlmDatabase::path().toStdString();
+    QlmConnection c;
+    ASSERT_TRUE(c.open()) << c.errorString().toStdString();
+    const struct
+    {
+        const char *table;
+        QStringList fields;
+    } tables[] = {
+        {"tblQLMDoctor", {"fldPractice", "fldBillingDate", "fldDoctor", "fldTotalLines", "fldDateIndex"}},
+        {"tblQLMTrans", {"fldPractice", "fldBillingDate", "fldTrans", "fldDoctor", "fldTransLines", "fldDateIndex"}},
+        {"tblQLMDatabase",
+         {"fldPTLastName", "fldPTFirstName", "fldPTSuffix", "fldDrLastName", "fldDrAddress", "fldDrTitle",
+          "fldDateEntered", "fldDoctorInt"}},
+    };
+    for (const auto &t : tables) {
+        const QSqlRecord record = c.database().record(t.table);
+        for (const QString &field : t.fields)
+            EXPECT_TRUE(record.contains(field)) << t.table << "." << field.toStdString();
+        EXPECT_EQ(column(*&c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.table)), QStringList{"0"});
+    }
+}
+
+TEST_F(DatabaseTest, MissingFileMessagesAndNoFileCreated)
+{
+    Places::setProgramFolder(m_dir.path());
+    const QString folder = m_dir.path();
+    const QString head = "The QLM Database is not in the same directory as the QLM program.\n\n"
+                         "Please put the file in the proper location and try again.";
+    m_ui->expectMessage(head + "  You will not have access to the database.\n\nThe proper directory is: " + folder);
+    EXPECT_FALSE(QlmDatabase::checkBilling());
+    m_ui->expectMessage(head + "\n\nThe proper directory is: " + folder);
+    EXPECT_FALSE(QlmDatabase::checkReports());
+    m_ui->expectMessage(head + "\n\nThe proper directory is: " + folder + "\n\n");
+    EXPECT_FALSE(QlmDatabase::checkCreateReferral());
+
+    const QString question = head +
+                             "\n\nNo database functions will be able to be performed until you correct the problem."
+                             "\n\nThe proper directory is: " + folder + "\n\nWould you like to continue to format anyway?";
+    m_ui->expectMessage(question, QMessageBox::No).expectMessage(question, QMessageBox::Yes);
+    EXPECT_FALSE(QlmDatabase::checkFormatting());
+    EXPECT_TRUE(QlmDatabase::checkFormatting());
+    const auto &asked = m_ui->last();
+    EXPECT_EQ(asked.title, "Database not found!");
+    EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asked.defaultButton, QMessageBox::No);
+    EXPECT_EQ(asked.icon, QMessageBox::Warning);
+
+    QlmConnection c;
+    EXPECT_FALSE(c.open());
+    EXPECT_FALSE(QFile::exists(path(QlmDatabase::kFileName)));
+}
+
+TEST_F(DatabaseTest, AppendsOneRowPerSubtotalWithValuesCut)
+{
+    useCopyOfDeliveredDatabase();
+    const QString longTrans = "ab-" + QString(37, 'x'); // 40 characters
+    ReportRows rows{doc("6/5/2003", "ABC", "jd-Jane", "a.doc", 10), doc("6/5/2003", "ABC", longTrans, "b.doc", 5),
+                    doc("6/6/2003", "ABC", "jd-Jane", "c.doc", 7), doc("6/6/2003", "ABC", longTrans, "d.doc", 3)};
+    sortReportRows(rows);
+    const ReportRows report = processSubTotals(rows);
+
+    QlmConnection c;
+    ASSERT_TRUE(c.open()) << c.errorString().toStdString();
+    BillingHistory history(c.database());
+    ASSERT_TRUE(history.append("A Practice Name Longer Than Thirty Characters", report)) << history.errorString().toStdString();
+    EXPECT_EQ(history.doctorRowsAdded(), 2);
+    EXPECT_EQ(history.transRowsAdded(), 4);
+
+    EXPECT_EQ(column(c, "SELECT fldPractice || '|' || fldBillingDate || '|' || fldDoctor || '|' || fldTotalLines || "
+                        "'|' || fldDateIndex FROM tblQLMDoctor ORDER BY ID"),
+              QStringList({"A Practice Name Longer Than Th|6/5/2003|ABC|15|20030605",
+                           "A Practice Name Longer Than Th|6/6/2003|ABC|10|20030606"}));
+    const QString cut = longTrans.left(30);
+    EXPECT_EQ(column(c, "SELECT fldBillingDate || '|' || fldTrans || '|' || fldDoctor || '|' || fldTransLines || '|' || "
+                        "fldDateIndex FROM tblQLMTrans ORDER BY ID"),
+              QStringList({"6/5/2003|" + cut + "|ABC|5|20030605", "6/5/2003|jd-Jane|ABC|10|20030605",
+                           "6/6/2003|" + cut + "|ABC|3|20030606", "6/6/2003|jd-Jane|ABC|7|20030606"}));
+
+    // Billing the same dates again appends beside the old rows.
+    ASSERT_TRUE(history.append("P", report));
+    EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMTrans"), QStringList{"8"});
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundNotPastedIntoSql)
+{
+    useCopyOfDeliveredDatabase();
+    QlmConnection c;
+    ASSERT_TRUE(c.open());
+    const QString practice = "O'Brien'); DROP TABLE tblQLMDoctor; --";
+    ReportRows report = processSubTotals({doc("6/5/2003", "AB'", "o'-Neil", "a.doc", 1)});
+    BillingHistory history(c.database());
+    ASSERT_TRUE(history.append(practice, report)) << history.errorString().toStdString();
+    EXPECT_EQ(column(c, "SELECT fldPractice FROM tblQLMDoctor"), QStringList{practice.left(30)});
+    EXPECT_EQ(column(c, "SELECT fldTrans FROM tblQLMTrans"), QStringList{"o'-Neil"});
+}
+
+TEST_F(DatabaseTest, FailedAppendStoresNothing)
+{
+    useCopyOfDeliveredDatabase();
+    QlmConnection c;
+    ASSERT_TRUE(c.open());
+    QSqlQuery(c.database()).exec("DROP TABLE tblQLMTrans");
+    BillingHistory history(c.database());
+    EXPECT_FALSE(history.append("P", processSubTotals({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 1)})));
+    EXPECT_TRUE(history.errorString().contains("tblQLMTrans"));
+    EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMDoctor"), QStringList{"0"});
+}
