@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "frmQLMMainForm.h"
+#include "frmQLMPracticeInfo.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
 
@@ -12,4 +13,7 @@ void registerWindows()
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuRestoreSettings"), [](frmQLMMainForm &) { SettingsBackup::restoreCommand(); });
     // The login window: at start-up and for "Login as New User".
     frmQLMMainForm::setLoginHandler([](frmQLMMainForm &main) { return frmQLMLogin::showLogin(&main); });
+    // Practice Information (Tools menu); the main window checks "PracticeInfo".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });
 }

@@ -55,7 +55,10 @@ QString line(const QString &text)
         return text;
     if (text.size() != 7 && text.size() != 8)
         return QString();
-    return allDigits(text) ? layOut(text, QStringLiteral("###-####")) : text;
+    if (!allDigits(text))
+        return text;
+    // Eight digits would make nine characters, more than the field holds: no phone line.
+    return text.size() == 7 ? layOut(text, QStringLiteral("###-####")) : QString();
 }
 
 QDate parseDate(const QString &text)

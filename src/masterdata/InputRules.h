@@ -17,14 +17,13 @@ namespace InputRules {
 
 // Shown (with an OK button) when a date field is left holding something that is no date.
 inline const QString kInvalidDateMessage =
-    QStringLiteral("This is not a valid Date.  Please try again.\r\n\r\n'MM/DD/YY  or  MMDDYY'");
+    QStringLiteral("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or  MMDDYY'");
 
 // Phone area code: fewer than 3 characters is cleared.
 QString areaCode(const QString &text);
 
-// Phone line: empty stays empty; 7 or 8 characters take the form "###-####" (digits are
-// split before the last four; a text that is not all digits, "555-1234" included, stays as it
-// is); any other length is cleared.
+// Phone line: empty stays empty; seven digits take the form "###-####"; another text of 7 or 8
+// characters that is not all digits ("555-1234") stays as it is; anything else is cleared.
 QString line(const QString &text);
 
 struct DateResult

@@ -32,7 +32,7 @@ TEST(InputRules, LineTakesThePhoneFormOrIsCleared)
         {"5551234", "555-1234"},
         {"0551234", "055-1234"},   // a leading zero is a digit like any other
         {"555-1234", "555-1234"},  // already in form
-        {"55512345", "5551-2345"}, // eight digits: the extra one goes in front
+        {"55512345", ""},          // eight digits do not fit the field once formatted
         {"555123", ""},            // 6 characters
         {"555123456", ""},         // 9 characters
         {"12", ""},
@@ -73,7 +73,7 @@ TEST(InputRules, DateFormsAndRefusals)
     EXPECT_EQ(InputRules::parseDate(QStringLiteral("1/2/03")), QDate(2003, 1, 2));
     EXPECT_EQ(InputRules::parseDate(QStringLiteral("1/2/45")), QDate(1945, 1, 2));
     EXPECT_EQ(InputRules::kInvalidDateMessage,
-              QStringLiteral("This is not a valid Date.  Please try again.\r\n\r\n'MM/DD/YY  or  MMDDYY'"));
+              QStringLiteral("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or  MMDDYY'"));
 }
 
 TEST(InputRules, ProperCaseRaisesFirstLetters)

@@ -1,0 +1,341 @@
+#include "frmQLMPracticeInfo.h"
+
+#include "InputRules.h"
+#include "PracticeRecord.h"
+#include "SettingsStore.h"
+#include "Values.h"
+#include "frmQLMBillingInfo.h"
+#include "frmQLMDoctorInfo.h"
+#include "frmQLMMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
+{
+    auto *edit = makeControl<QLineEdit>(parent, name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+} // namespace
+
+frmQLMPracticeInfo::frmQLMPracticeInfo(QWidget *parent)
+    : MasterDataForm(parent)
+{
+    setObjectName(QStringLiteral("frmQLMPracticeInfo"));
+    setWindowTitle(QStringLiteral("Practice Information"));
+    buildForm();
+    loadWindow();
+}
+
+void frmQLMPracticeInfo::buildForm()
+{
+    auto *grid = new QGridLayout(this);
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *a, QWidget *b = nullptr) {
+        auto *l = new QLabel(label, this);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(a, row, 1, 1, b ? 1 : 2);
+        if (b)
+            grid->addWidget(b, row, 2);
+        ++row;
+        return l;
+    };
+
+    cboSelectPractice = new QComboBox(this);
+    cboSelectPractice->setObjectName(QStringLiteral("cboSelectPractice"));
+    addRow(QStringLiteral("Select Practice"), cboSelectPractice);
+
+    chkActive = new QCheckBox(QStringLiteral("Active Practice"), this);
+    chkActive->setObjectName(QStringLiteral("chkActive"));
+    grid->addWidget(chkActive, row++, 1);
+
+    txtDisplayName = lineEdit(this, "txtDisplayName");
+    lblDisplayName = addRow(QStringLiteral("Practice Display Name"), txtDisplayName);
+    lblDisplayName->setObjectName(QStringLiteral("lblDisplayName"));
+    txtStartDate = lineEdit(this, "txtStartDate");
+    addRow(QStringLiteral("Start Date"), txtStartDate);
+    txtTerminationDate = lineEdit(this, "txtTerminationDate");
+    addRow(QStringLiteral("Termination Date"), txtTerminationDate);
+    txtFullName = lineEdit(this, "txtFullName");
+    addRow(QStringLiteral("Practice Full Name"), txtFullName);
+    txtAddress = new QPlainTextEdit(this);
+    txtAddress->setObjectName(QStringLiteral("txtAddress"));
+    txtAddress->setTabChangesFocus(true);
+    addRow(QStringLiteral("Address"), txtAddress);
+
+    txtMainAreaCode = lineEdit(this, "txtMainAreaCode", 3);
+    txtMainLine = lineEdit(this, "txtMainLine", 8);
+    addRow(QStringLiteral("Phone Number"), txtMainAreaCode, txtMainLine);
+    txtFaxAreaCode = lineEdit(this, "txtFaxAreaCode", 3);
+    txtFaxLine = lineEdit(this, "txtFaxLine", 8);
+    addRow(QStringLiteral("Fax Number"), txtFaxAreaCode, txtFaxLine);
+    txtAltAreaCode = lineEdit(this, "txtAltAreaCode", 3);
+    txtAltLine = lineEdit(this, "txtAltLine", 8);
+    addRow(QStringLiteral("Alternate Number"), txtAltAreaCode, txtAltLine);
+
+    grid->addWidget(new QLabel(QStringLiteral("Contact Person"), this), row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Comments"), this), row++, 2);
+    for (int i = 0; i < 4; ++i) {
+        txtContact[i] = lineEdit(this, qPrintable(QStringLiteral("txtContact%1").arg(i + 1)));
+        txtComments[i] = lineEdit(this, qPrintable(QStringLiteral("txtComments%1").arg(i + 1)));
+        grid->addWidget(txtContact[i], row, 1);
+        grid->addWidget(txtComments[i], row++, 2);
+        onLeave(txtContact[i], &InputRules::properCase);
+    }
+    txtTATime = lineEdit(this, "txtTATime");
+    addRow(QStringLiteral("Turn-Around Time"), txtTATime);
+
+    auto *buttons = new QHBoxLayout;
+    cmdAdd = makeControl<QPushButton>(this, "cmdAdd", QStringLiteral("Add"));
+    cmdDelete = makeControl<QPushButton>(this, "cmdDelete", QStringLiteral("Delete"));
+    cmdSave = makeControl<QPushButton>(this, "cmdSave", QStringLiteral("Save"));
+    cmdClose = makeControl<QPushButton>(this, "cmdClose", QStringLiteral("Close"));
+    cmdBillingInfo = makeControl<QPushButton>(this, "cmdBillingInfo", QStringLiteral("Billing Info"));
+    cmdDoctorInfo = makeControl<QPushButton>(this, "cmdDoctorInfo", QStringLiteral("Doctor Info"));
+    for (QPushButton *b : {cmdAdd, cmdDelete, cmdSave, cmdClose, cmdBillingInfo, cmdDoctorInfo})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, row, 0, 1, 3);
+
+    for (QLineEdit *code : {txtMainAreaCode, txtFaxAreaCode, txtAltAreaCode})
+        onLeave(code, &InputRules::areaCode);
+    for (QLineEdit *line : {txtMainLine, txtFaxLine, txtAltLine})
+        onLeave(line, &InputRules::line);
+    dateField(txtStartDate);
+    dateField(txtTerminationDate);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmQLMPracticeInfo::add);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmQLMPracticeInfo::remove);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveNow(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdBillingInfo, &QPushButton::clicked, this, &frmQLMPracticeInfo::openBillingInfo);
+    connect(cmdDoctorInfo, &QPushButton::clicked, this, &frmQLMPracticeInfo::openDoctorInfo);
+
+    trackChanges(this, {cboSelectPractice});
+    watchSelection(
+        cboSelectPractice,
+        [this] { return proceedingQuestion(txtDisplayName->text(), QStringLiteral("Practice")); },
+        [this] { loadSelected(); });
+}
+
+void frmQLMPracticeInfo::loadWindow()
+{
+    fillQuietly(cboSelectPractice, settings().get(Values::kSettings, Values::kPracticeList, QStringLiteral("None")));
+    if (cboSelectPractice->count() > 1)
+        cboSelectPractice->setCurrentIndex(1);
+    else
+        clearForm();
+    boolDirty = false;
+    moveToTopLeft();
+}
+
+QString frmQLMPracticeInfo::selectedPractice() const
+{
+    return cboSelectPractice->currentIndex() > 0 ? cboSelectPractice->currentText() : QString();
+}
+
+void frmQLMPracticeInfo::clearForm()
+{
+    chkActive->setChecked(true);
+    lblDisplayName->setEnabled(true);
+    txtDisplayName->setEnabled(true);
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (e->parentWidget() == this)
+            e->clear();
+    txtAddress->clear();
+    boolDirty = false;
+}
+
+void frmQLMPracticeInfo::loadSelected()
+{
+    clearForm();
+    const QString name = selectedPractice();
+    if (name.isEmpty())
+        return;
+    const PracticeRecord r = PracticeRecord::load(settings(), name);
+    chkActive->setChecked(r.active);
+    // The section name is the display name; an older record without the key still shows it.
+    txtDisplayName->setText(r.displayName.isEmpty() ? name : r.displayName);
+    txtStartDate->setText(r.startDate);
+    txtTerminationDate->setText(r.terminationDate);
+    txtFullName->setText(r.fullName);
+    txtAddress->setPlainText(r.address);
+    txtMainAreaCode->setText(r.mainAreaCode);
+    txtMainLine->setText(r.mainLine);
+    txtFaxAreaCode->setText(r.faxAreaCode);
+    txtFaxLine->setText(r.faxLine);
+    txtAltAreaCode->setText(r.altAreaCode);
+    txtAltLine->setText(r.altLine);
+    for (int i = 0; i < 4; ++i) {
+        txtContact[i]->setText(r.contacts[i]);
+        txtComments[i]->setText(r.comments[i]);
+    }
+    txtTATime->setText(r.taTime);
+    lblDisplayName->setEnabled(false);
+    txtDisplayName->setEnabled(false);
+    boolDirty = false;
+}
+
+QString frmQLMPracticeInfo::proceedQuestion() const
+{
+    const QString name = selectedPractice();
+    return name.isEmpty() ? QStringLiteral("Do you want to save changes to this Practice?")
+                          : QStringLiteral("Do you want to save changes to ") + name + QStringLiteral("?");
+}
+
+void frmQLMPracticeInfo::add()
+{
+    if (!saveChangesFirst(proceedQuestion()))
+        return;
+    selectQuietly(cboSelectPractice, QString());
+    clearForm();
+    if (isVisible())
+        txtDisplayName->setFocus();
+}
+
+bool frmQLMPracticeInfo::saveRecord()
+{
+    const QString displayName = txtDisplayName->text();
+    if (displayName.isEmpty()) {
+        msgBox(QStringLiteral("You must enter the Practice's Display Name before updating."));
+        txtDisplayName->setFocus();
+        return false;
+    }
+    if (cboSelectPractice->currentIndex() <= 0) {
+        // Sections compare without regard to case, so a name differing only in case is the
+        // same practice and must be confirmed like an exact match.
+        const int found = cboSelectPractice->findText(displayName, Qt::MatchFixedString);
+        if (found > 0) {
+            const QString existing = cboSelectPractice->itemText(found);
+            if (!replaceExisting(displayName)) {
+                selectQuietly(cboSelectPractice, QString());
+                return false;
+            }
+            selectQuietly(cboSelectPractice, existing);
+            txtDisplayName->setText(existing);
+        } else {
+            addToSelection(cboSelectPractice, displayName);
+        }
+    }
+    const QString section = cboSelectPractice->currentText();
+    {
+        SettingsStore::Batch batch(settings());
+        Values::saveMasterList(settings(), Values::kSettings, Values::kPracticeList, *cboSelectPractice);
+
+        PracticeRecord r;
+        r.section = section;
+        r.active = chkActive->isChecked();
+        r.displayName = section;
+        r.startDate = txtStartDate->text();
+        r.terminationDate = txtTerminationDate->text();
+        r.fullName = txtFullName->text();
+        r.address = txtAddress->toPlainText();
+        r.mainAreaCode = txtMainAreaCode->text();
+        r.mainLine = txtMainLine->text();
+        r.faxAreaCode = txtFaxAreaCode->text();
+        r.faxLine = txtFaxLine->text();
+        r.altAreaCode = txtAltAreaCode->text();
+        r.altLine = txtAltLine->text();
+        for (int i = 0; i < 4; ++i) {
+            r.contacts[i] = txtContact[i]->text();
+            r.comments[i] = txtComments[i]->text();
+        }
+        r.taTime = txtTATime->text();
+        r.save(settings());
+    }
+    boolDirty = false;
+    lblDisplayName->setEnabled(false);
+    txtDisplayName->setEnabled(false);
+    msgBox(section + QStringLiteral(" has been updated."));
+    return true;
+}
+
+void frmQLMPracticeInfo::remove()
+{
+    const QString name = selectedPractice();
+    const QString question = name.isEmpty()
+        ? QStringLiteral("Are you sure that you want to Delete this Practice?")
+        : QStringLiteral("Are you sure that you want to Delete ") + name
+            + QStringLiteral(" and all of the associated Data?");
+    if (!confirmDelete(question))
+        return;
+    if (!name.isEmpty()) {
+        SettingsStore::Batch batch(settings());
+        PracticeRecord::remove(settings(), name);
+        removeFromSelection(cboSelectPractice, name);
+        Values::saveMasterList(settings(), Values::kSettings, Values::kPracticeList, *cboSelectPractice);
+    }
+    clearForm();
+}
+
+void frmQLMPracticeInfo::showChild(MasterDataForm *form)
+{
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->addChild(form);
+    else
+        form->show();
+}
+
+void frmQLMPracticeInfo::openBillingInfo()
+{
+    if (!saveChangesFirst(proceedQuestion()))
+        return;
+    const QString name = selectedPractice();
+    if (name.isEmpty()) {
+        msgBox(QStringLiteral("You must select a Practice before you can process Billing Information."));
+        cboSelectPractice->setFocus();
+        return;
+    }
+    if (!m_billing) {
+        m_billing = new frmQLMBillingInfo;
+        if (m_billing->blnUnloadForm) {
+            delete m_billing;
+            return;
+        }
+        showChild(m_billing);
+    }
+    m_billing->lockPractice(name);
+}
+
+void frmQLMPracticeInfo::openDoctorInfo()
+{
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        if (!main->permitted({QStringLiteral("DoctorInfo")}))
+            return;
+    if (!saveChangesFirst(proceedQuestion()))
+        return;
+    const QString name = selectedPractice();
+    if (name.isEmpty()) {
+        msgBox(QStringLiteral("You must select a Practice before you can process Doctor Information."));
+        cboSelectPractice->setFocus();
+        return;
+    }
+    if (!m_doctor) {
+        m_doctor = new frmQLMDoctorInfo;
+        if (m_doctor->blnUnloadForm) {
+            delete m_doctor;
+            return;
+        }
+        showChild(m_doctor);
+    }
+    m_doctor->lockPractice(name);
+}
+
+bool frmQLMPracticeInfo::queryClose()
+{
+    const QString name = selectedPractice();
+    return saveChangesBeforeClose(name.isEmpty()
+                                      ? QStringLiteral("Do you want to save changes to this Practice before exiting?")
+                                      : QStringLiteral("Do you want to save changes to ") + name
+                                          + QStringLiteral(" before exiting?"));
+}
