@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+// One headless office process owned by this program: its own seeded profile, pipe name, temporary
+// folder and log file, all under one per-process folder that goes away with the object.
+class OfficeProcess
+{
+public:
+    OfficeProcess();
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess &) = delete;
+    OfficeProcess &operator=(const OfficeProcess &) = delete;
+
+    // Launches a fresh office; returns its pipe name (unique per process and launch).
+    QString launch();
+    bool isAlive();
+    pid_t pid() const { return m_pid; }
+    // Waits up to graceMs for the office to end by itself, then kills its process group.
+    void stop(int graceMs);
+    QString folder() const { return m_folder; }
+    QString logFile() const;
+
+private:
+    void prepareFolder();
+    pid_t m_pid = 0;
+    int m_launches = 0;
+    QString m_folder;
+};

@@ -1,0 +1,529 @@
+// The word-processor layer against a real headless office.
+
+#include "QlmTest.h"
+#include "WordApp.h"
+#include "WordFind.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+// One office for the whole test program, as the main window holds one.
+WordApp &word()
+{
+    static WordApp app;
+    return app;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString &pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// A flat ODF text with one 2 x 3 table between two paragraphs.
+const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p>Before the table</text:p>
+  <table:table table:name="T1"><table:table-column table:number-columns-repeated="3"/>
+   <table:table-row><table:table-cell><text:p>Smith, John</text:p></table:table-cell>
+    <table:table-cell><text:p>B1</text:p></table:table-cell><table:table-cell><text:p>C1</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell><text:p>A2</text:p></table:table-cell>
+    <table:table-cell><text:p>&lt;Start&gt;</text:p></table:table-cell><table:table-cell><text:p>C2</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>After the table ABC/xyz</text:p>
+ </office:text></office:body>
+</office:document>
+)";
+
+class WordProcTest : public QlmTest
+{
+protected:
+    void TearDown() override
+    {
+        // Every test leaves the office without documents.
+        for (Document &d : word().documents())
+            d.close(false);
+        QlmTest::TearDown();
+    }
+
+    // A new document holding the paragraphs, saved as a .doc in the temporary folder.
+    Document makeDoc(const QString &name, const QStringList &paragraphs)
+    {
+        Document doc = word().addFromTemplate({});
+        doc.selection().typeText(paragraphs.join(u'\r'));
+        doc.saveAs(path(name));
+        return doc;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path(name);
+    }
+};
+
+TEST_F(WordProcTest, DocumentsAreOpenedSavedNamedAndClosed)
+{
+    Document a = makeDoc(QStringLiteral("Note One.doc"), {QStringLiteral("First note.")});
+    EXPECT_EQ(a.name(), QStringLiteral("Note One.doc"));
+    EXPECT_TRUE(a.saved());
+
+    // Word 97 files start with the compound-file signature.
+    QFile f(path(QStringLiteral("Note One.doc")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
+    f.close();
+
+    // Names compare without regard to case; the last opened is active until another is activated.
+    Document b = makeDoc(QStringLiteral("other.doc"), {QStringLiteral("Second.")});
+    EXPECT_TRUE(word().hasDocument(QStringLiteral("NOTE ONE.DOC")));
+    EXPECT_EQ(word().document(QStringLiteral("note one.doc")), a);
+    EXPECT_EQ(word().activeDocument(), b);
+    a.activate();
+    EXPECT_EQ(word().activeDocument(), a);
+    EXPECT_EQ(word().documents().size(), 2);
+
+    // Close saving keeps the change; close discarding drops it.
+    word().selection().endKey(Unit::Story);
+    word().selection().typeText(QStringLiteral(" Kept."));
+    EXPECT_FALSE(a.saved());
+    a.close(true);
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_EQ(word().activeDocument(), b);
+    b.selection().typeText(QStringLiteral("Dropped. "));
+    b.close(false);
+    EXPECT_TRUE(word().documents().isEmpty());
+    EXPECT_EQ(word().open(path(QStringLiteral("Note One.doc"))).text(), QStringLiteral("First note. Kept."));
+    EXPECT_EQ(word().open(path(QStringLiteral("other.doc"))).text(), QStringLiteral("Second."));
+
+    // A save-as name without an ending gets ".doc", like Word's own.
+    Document c = word().activeDocument();
+    c.saveAs(path(QStringLiteral("QLM - Temp Report")));
+    EXPECT_EQ(c.name(), QStringLiteral("QLM - Temp Report.doc"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("QLM - Temp Report.doc"))));
+
+    // Using a closed document is an error of its own.
+    try {
+        a.text();
+        FAIL() << "no error";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::DocumentClosed);
+    }
+}
+
+TEST_F(WordProcTest, MissingFilesAreError5151WithTheFileName)
+{
+    const QString missing = path(QStringLiteral("QLM Cover Letters.dot"));
+    const std::function<void()> calls[] = {
+        [&] { word().open(missing); },
+        [&] { word().addFromTemplate(missing); },
+        [&] {
+            Document d = word().addFromTemplate({});
+            d.selection().insertFile(missing);
+        },
+    };
+    for (const auto &call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const WordError &e) {
+            EXPECT_EQ(e.number(), 5151);
+            EXPECT_TRUE(e.description().contains(missing)) << e.description().toStdString();
+        }
+    }
+    try {
+        word().document(QStringLiteral("nothere.doc"));
+        ADD_FAILURE() << "no error";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::NoSuchMember);
+    }
+}
+
+TEST_F(WordProcTest, ACommandGoesOnAfterTheOfficeIsKilled)
+{
+    Document doc = makeDoc(QStringLiteral("crash.doc"), {QStringLiteral("Before the crash.")});
+    const qint64 pid = word().officeProcessId();
+    ASSERT_GT(pid, 0);
+    ::kill(-pid_t(pid), SIGKILL);
+
+    // The step in progress fails with 462 ...
+    int number = 0;
+    try {
+        doc.selection().typeText(QStringLiteral("lost"));
+        doc.text();
+    } catch (const WordError &e) {
+        number = e.number();
+    }
+    EXPECT_EQ(number, WordError::LostConnection);
+    EXPECT_FALSE(doc.isOpen());
+    EXPECT_TRUE(word().documents().isEmpty());
+
+    // ... and the restarted step runs in a fresh office.
+    Document again = word().open(path(QStringLiteral("crash.doc")));
+    EXPECT_EQ(again.text(), QStringLiteral("Before the crash."));
+    EXPECT_NE(word().officeProcessId(), pid);
+    try {
+        doc.text();
+        ADD_FAILURE() << "old handle still usable";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::LostConnection);
+    }
+}
+
+TEST_F(WordProcTest, PropertiesSurviveSaveAsDocAndReopen)
+{
+    Document doc = makeDoc(QStringLiteral("props.doc"), {QStringLiteral("Text.")});
+    const QList<std::pair<DocProperty, QString>> values = {
+        {DocProperty::Subject, QStringLiteral("2")},       {DocProperty::Author, QStringLiteral("QLM")},
+        {DocProperty::Keywords, QStringLiteral("Formated")}, {DocProperty::Comments, QStringLiteral("7")},
+        {DocProperty::Manager, QStringLiteral("3 Labels")},
+    };
+    for (const auto &[which, value] : values)
+        doc.setProperty(which, value);
+    EXPECT_FALSE(doc.saved());
+    doc.saveAs(path(QStringLiteral("props2.doc")));
+    doc.close(false);
+
+    Document back = word().open(path(QStringLiteral("props2.doc")));
+    for (const auto &[which, value] : values)
+        EXPECT_EQ(back.property(which), value) << int(which);
+    EXPECT_TRUE(back.property(DocProperty::CreationTime)
+                    .contains(QRegularExpression(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4} "))))
+        << back.property(DocProperty::CreationTime).toStdString();
+}
+
+TEST_F(WordProcTest, StatisticsAgreeWithThePrintedPdf)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 70; ++i)
+        paragraphs << QStringLiteral("Line %1: the patient reports mild discomfort.").arg(i);
+    paragraphs << QString() << QStringLiteral("A long paragraph that wraps. ").repeated(12);
+    Document doc = makeDoc(QStringLiteral("stats.doc"), paragraphs);
+    const Statistics s = doc.statistics();
+
+    const QString pdf = path(QStringLiteral("stats.pdf"));
+    PrintOptions toPdf;
+    toPdf.pdfFile = pdf;
+    doc.printOut(toPdf);
+    EXPECT_EQ(s.pages, pdfPages(pdf));
+    EXPECT_GE(s.pages, 2);
+    // pdftotext shows every laid-out line with text; the empty paragraph is one line more.
+    const QStringList printed = pdfText(pdf).split(u'\n', Qt::SkipEmptyParts);
+    int printedLines = 0;
+    for (const QString &l : printed)
+        printedLines += l.trimmed().isEmpty() || l.trimmed() == QStringLiteral("\f") ? 0 : 1;
+    EXPECT_EQ(s.lines, printedLines + 1);
+    EXPECT_GT(s.lines, 72);
+    EXPECT_EQ(doc.lineCount(), s.lines);
+    EXPECT_EQ(doc.pageCount(), s.pages);
+    EXPECT_EQ(s.paragraphs, 71);
+    const QString all = doc.text();
+    EXPECT_EQ(s.charactersWithSpaces, all.size() - all.count(u'\r'));
+    EXPECT_EQ(s.characters, s.charactersWithSpaces - all.count(u' '));
+
+    // A range: the selection of the first three paragraphs.
+    Selection sel = doc.selection();
+    sel.homeKey(Unit::Story);
+    sel.moveDown(3, true);
+    const Statistics r = sel.statistics();
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.paragraphs, 3);
+    EXPECT_EQ(sel.start(), 0); // measuring leaves the selection where it was
+    sel.wholeStory();
+    EXPECT_EQ(sel.statistics().lines, s.lines);
+}
+
+TEST_F(WordProcTest, PageListsAndCopiesReachThePdf)
+{
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    for (int page = 1; page <= 4; ++page) {
+        if (page > 1)
+            sel.insertBreak();
+        sel.typeText(QStringLiteral("Page marker %1").arg(page));
+    }
+    EXPECT_EQ(doc.pageCount(), 4);
+    const QString pdf = path(QStringLiteral("pages.pdf"));
+    PrintOptions options;
+    options.pages = QStringLiteral("1, 3-4");
+    options.copies = 2;
+    options.pdfFile = pdf;
+    doc.printOut(options);
+    EXPECT_EQ(pdfPages(pdf), 6);
+    const QString text = pdfText(pdf);
+    QStringList order;
+    for (const auto &m : QRegularExpression(QStringLiteral("Page marker (\\d)")).globalMatch(text))
+        order << m.captured(1);
+    EXPECT_EQ(order, QStringList({"1", "3", "4", "1", "3", "4"}));
+
+    try {
+        options.pages = QStringLiteral("1;3");
+        doc.printOut(options);
+        ADD_FAILURE() << "bad page list accepted";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::InvalidArgument);
+    }
+}
+
+TEST_F(WordProcTest, FindCodesDirectionsAndWrap)
+{
+    Document doc = makeDoc(QStringLiteral("find.doc"),
+                           {QStringLiteral("Heading"), QString(), QStringLiteral("03/12/03 - Office visit\tfollow up"),
+                            QString(), QString(), QString(), QStringLiteral("ABC/xyz and abc/ again"),
+                            QStringLiteral("Last line")});
+    Selection sel = doc.selection();
+    auto found = [&](FindOptions f) { return sel.find(f) ? sel.text() : QStringLiteral("<none>"); };
+
+    struct Case { const char *what; QString text; bool matchCase; bool whole; QString expected; };
+    const Case cases[] = {
+        {"digits code", QStringLiteral("^#^#/^#^#/^#^#"), false, false, QStringLiteral("03/12/03")},
+        {"tab code", QStringLiteral("visit^tfollow"), false, false, QStringLiteral("visit\tfollow")},
+        {"paragraph code", QStringLiteral("Heading^p^p"), false, false, QStringLiteral("Heading\r\r")},
+        {"match case", QStringLiteral("abc/"), true, false, QStringLiteral("abc/")},
+        {"ignore case", QStringLiteral("abc/"), false, false, QStringLiteral("ABC/")},
+        {"whole word", QStringLiteral("and"), false, true, QStringLiteral("and")},
+        {"whole word misses", QStringLiteral("agai"), false, true, QStringLiteral("<none>")},
+    };
+    for (const Case &c : cases) {
+        sel.homeKey(Unit::Story);
+        FindOptions f;
+        f.text = c.text;
+        f.matchCase = c.matchCase;
+        f.matchWholeWord = c.whole;
+        EXPECT_EQ(found(f), c.expected) << c.what;
+    }
+
+    // Backwards from the end finds the last match; stop at the end does not wrap, continue does.
+    FindOptions f;
+    f.text = QStringLiteral("line");
+    sel.endKey(Unit::Story);
+    f.forward = false;
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), doc.text().lastIndexOf(QStringLiteral("line"), -1, Qt::CaseInsensitive));
+    f.forward = true;
+    f.text = QStringLiteral("Heading");
+    EXPECT_FALSE(sel.find(f));
+    f.wrap = Wrap::Continue;
+    EXPECT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), 0);
+
+    // Replace all with codes: runs of empty paragraphs shrink, the count comes back.
+    FindOptions r;
+    r.text = QStringLiteral("^p^p^p");
+    r.replacement = QStringLiteral("^p^p");
+    r.wrap = Wrap::Continue;
+    r.replace = Replace::All;
+    EXPECT_TRUE(sel.find(r));
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    EXPECT_EQ(sel.replaceAll(r), 0);
+    EXPECT_EQ(doc.text(), QStringLiteral("Heading\r\r03/12/03 - Office visit\tfollow up\r\rABC/xyz and abc/ again\rLast line"));
+
+    // Without codes the office replaces, also inside tables; the replacement is literal.
+    r.text = QStringLiteral("abc/");
+    r.replacement = QStringLiteral("$1 & \\");
+    r.matchCase = true;
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    EXPECT_TRUE(doc.text().contains(QStringLiteral("ABC/xyz and $1 & \\ again")));
+}
+
+TEST_F(WordProcTest, ManualPageBreaksAreFoundAndReplaced)
+{
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    sel.typeText(QStringLiteral("Note one\r\r"));
+    sel.insertBreak();
+    sel.typeText(QStringLiteral("Note two"));
+    ASSERT_EQ(doc.pageCount(), 2);
+
+    FindOptions f;
+    f.text = QStringLiteral("^m");
+    sel.homeKey(Unit::Story);
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), QStringLiteral("Note one\r\r\r").size());
+
+    // No empty line before a manual page break, and the break stays.
+    f.text = QStringLiteral("^p^p^m");
+    f.replacement = QStringLiteral("^p^m");
+    f.wrap = Wrap::Continue;
+    EXPECT_EQ(sel.replaceAll(f), 1);
+    EXPECT_EQ(doc.text(), QStringLiteral("Note one\r\rNote two"));
+    EXPECT_EQ(doc.pageCount(), 2);
+
+    // Replacing the marks away joins the notes on one page.
+    f.text = QStringLiteral("^p^m");
+    f.replacement = QStringLiteral(" ");
+    EXPECT_EQ(sel.replaceAll(f), 1);
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.text(), QStringLiteral("Note one\r Note two"));
+}
+
+TEST_F(WordProcTest, SelectionMovesTypesAndFormats)
+{
+    Document doc = makeDoc(QStringLiteral("sel.doc"), {QStringLiteral("Hello world"), QStringLiteral("Second paragraph")});
+    Selection sel = doc.selection();
+    sel.homeKey(Unit::Story);
+    sel.moveRight(Unit::Character, 6);
+    sel.moveRight(Unit::Character, 5, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("world"));
+    EXPECT_EQ(sel.start(), 6);
+    EXPECT_EQ(sel.end(), 11);
+    sel.setBold(true);
+    sel.setItalic(true);
+    sel.setUnderline(true);
+    sel.setFontSize(14);
+    sel.setFontName(QStringLiteral("Liberation Serif"));
+    EXPECT_TRUE(sel.bold() && sel.italic() && sel.underline());
+    EXPECT_EQ(sel.fontSize(), 14.0);
+    EXPECT_EQ(sel.fontName(), QStringLiteral("Liberation Serif"));
+    sel.moveLeft(Unit::Character, 2, true); // mixed sizes now
+    sel.setRange(0, 11);
+    EXPECT_EQ(sel.text(), QStringLiteral("Hello world"));
+    EXPECT_EQ(sel.fontSize(), 0.0);
+
+    // Typing replaces the selection; paragraph marks split.
+    sel.setRange(0, 5);
+    sel.typeText(QStringLiteral("Goodbye"));
+    sel.typeParagraph();
+    EXPECT_EQ(doc.paragraph(1), QStringLiteral("Goodbye"));
+    EXPECT_EQ(doc.paragraph(2), QStringLiteral(" world"));
+    EXPECT_EQ(doc.paragraphCount(), 3);
+    EXPECT_EQ(doc.range(8, 14), QStringLiteral(" world"));
+
+    // Delete, collapse, line keys.
+    sel.setRange(8, 8);
+    sel.deleteText(1);
+    sel.endKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("world"));
+    sel.collapse(true);
+    EXPECT_EQ(sel.start(), 8);
+    sel.homeKey(Unit::Line);
+    sel.moveDown(1);
+    sel.endKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("Second paragraph"));
+    sel.setText(QStringLiteral("Replaced"));
+    EXPECT_EQ(sel.text(), QStringLiteral("Replaced"));
+
+    // Paragraph selection, centring; the whole story; pages.
+    sel.selectParagraph(1);
+    EXPECT_EQ(sel.paragraphCount(), 1);
+    sel.centre();
+    sel.wholeStory();
+    EXPECT_EQ(sel.paragraphCount(), 3);
+    sel.endKey(Unit::Story);
+    sel.insertBreak();
+    sel.typeText(QStringLiteral("Page two"));
+    sel.homeKey(Unit::Story);
+    EXPECT_TRUE(sel.goToPage(true));
+    sel.endKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("Page two"));
+    EXPECT_FALSE(sel.goToPage(true));
+    EXPECT_TRUE(sel.goToPage(false));
+    EXPECT_EQ(sel.start(), 0);
+}
+
+TEST_F(WordProcTest, TablesCellsAndTheirText)
+{
+    Document doc = word().open(writeFile(QStringLiteral("table.fodt"), kTableDoc));
+    EXPECT_EQ(doc.tableCount(), 1);
+    EXPECT_EQ(doc.tableColumns(1), 3);
+    EXPECT_EQ(doc.tableRows(1), 2);
+    EXPECT_EQ(doc.cellText(1, 1, 1), QStringLiteral("Smith, John"));
+    EXPECT_TRUE(doc.text().contains(QStringLiteral("Smith, John")));
+    EXPECT_TRUE(doc.text().contains(QStringLiteral("After the table ABC/xyz")));
+
+    // Find inside a cell, then type row by row; the table grows past its last cell.
+    Selection sel = doc.selection();
+    sel.homeKey(Unit::Story);
+    FindOptions f;
+    f.text = QStringLiteral("<Start>");
+    f.wrap = Wrap::Continue;
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_TRUE(sel.inTable());
+    sel.typeText(QStringLiteral("first"));
+    sel.moveRight(Unit::Cell);
+    sel.typeText(QStringLiteral("second"));
+    sel.moveRight(Unit::Cell);
+    sel.typeText(QStringLiteral("third"));
+    EXPECT_EQ(doc.tableRows(1), 3);
+    EXPECT_EQ(doc.cellText(1, 2, 2), QStringLiteral("first"));
+    EXPECT_EQ(doc.cellText(1, 2, 3), QStringLiteral("second"));
+    EXPECT_EQ(doc.cellText(1, 3, 1), QStringLiteral("third"));
+    sel.moveLeft(Unit::Cell);
+    EXPECT_EQ(sel.text(), QStringLiteral("second"));
+    sel.selectCell(1, 1, 2);
+    EXPECT_EQ(sel.text(), QStringLiteral("B1"));
+    doc.clearTableBorders(1);
+    sel.selectTable(1);
+    EXPECT_THROW(doc.cellText(2, 1, 1), WordError);
+}
+
+TEST_F(WordProcTest, TemplatesAndInsertedFilesFromTheProgramFolder)
+{
+    const QString breakPage = Places::supportFile(QStringLiteral("QLM Doctor Break.doc"));
+    ASSERT_TRUE(QFile::exists(breakPage)) << breakPage.toStdString();
+    Document fromTemplate = word().addFromTemplate(breakPage);
+    EXPECT_TRUE(fromTemplate.name().startsWith(QStringLiteral("Document")));
+    EXPECT_TRUE(fromTemplate.text().contains(QStringLiteral("<Doctor>")));
+    FindOptions f;
+    f.text = QStringLiteral("<Doctor>");
+    f.replacement = QStringLiteral("ABC");
+    f.wrap = Wrap::Continue;
+    f.replace = Replace::One;
+    EXPECT_TRUE(fromTemplate.selection().find(f));
+    EXPECT_TRUE(fromTemplate.text().startsWith(QStringLiteral("ABC\r")));
+    EXPECT_THROW(fromTemplate.save(), WordError); // untitled: only save-as names it
+
+    // Inserting a file keeps its last paragraph mark and leaves the cursor after it.
+    Document doc = makeDoc(QStringLiteral("ins.doc"), {QStringLiteral("Top")});
+    Selection sel = doc.selection();
+    sel.endKey(Unit::Story);
+    sel.typeParagraph();
+    const int at = sel.start();
+    sel.insertFile(breakPage.chopped(4)); // named without its ending, as Word allows
+    const QString text = doc.text();
+    EXPECT_TRUE(text.mid(at).startsWith(QStringLiteral("<Doctor>\r"))) ;
+    EXPECT_EQ(sel.start(), text.size());
+    sel.moveLeft(Unit::Character, 1);
+    sel.deleteText(1);
+    EXPECT_EQ(doc.text(), text.chopped(1));
+}
+
+TEST(WordFindCodes, PatternsAndReplacements)
+{
+    EXPECT_EQ(wordfind::toPattern(QStringLiteral("^#^#/^#^#/^#^# - ")), QStringLiteral("[0-9][0-9]\\/[0-9][0-9]\\/[0-9][0-9] \\- "));
+    EXPECT_EQ(wordfind::expandReplacement(QStringLiteral("^p^t^m^^")), QStringLiteral("\r\t\f^"));
+    EXPECT_TRUE(wordfind::needsSnapshot(QStringLiteral("a^pb")));
+    EXPECT_FALSE(wordfind::needsSnapshot(QStringLiteral("a^^pb")));
+    EXPECT_TRUE(wordfind::usesCodes(QStringLiteral("^t")));
+    EXPECT_FALSE(wordfind::usesCodes(QStringLiteral("Dr. (Smith)")));
+    const auto re = wordfind::compile(QStringLiteral("Dr. (Smith)"), true, false);
+    EXPECT_EQ(wordfind::search(QStringLiteral("x Dr. (Smith) y Dr. (Smith)"), re, 3, true).start, 16);
+    EXPECT_EQ(wordfind::search(QStringLiteral("x Dr. (Smith) y Dr. (Smith)"), re, 16, false).start, 2);
+}
+
+} // namespace
