@@ -1693,3 +1693,29 @@ int Selection::replaceAll(FindOptions o)
         return int(spans.size());
     });
 }
+
+// ------------------------------------------------------------------------------------ baseline
+
+// Open, count the laid-out lines and close a document in plain UNO calls, nothing of the layer's
+// bookkeeping: the yardstick of the benchmark.
+int wordprocBareLineCount(WordApp &app, const QString &path)
+{
+    Core &core = *app.m_core;
+    core.ensure();
+    Reference<lang::XComponent> doc =
+        core.loader->loadComponentFromURL(fileUrl(path), "_blank", 0, seq({prop("Hidden", Any(true))}));
+    Reference<frame::XModel> model(doc, UNO_QUERY_THROW);
+    Reference<text::XTextViewCursorSupplier> sup(model->getCurrentController(), UNO_QUERY_THROW);
+    Reference<text::XTextViewCursor> vc = sup->getViewCursor();
+    Reference<view::XViewCursor> moves(vc, UNO_QUERY_THROW);
+    Reference<view::XLineCursor> line(vc, UNO_QUERY_THROW);
+    vc->gotoStart(false);
+    int n = 1;
+    while (moves->goDown(1, false))
+        ++n;
+    line->gotoStartOfLine(false);
+    if (moves->goDown(1, false))
+        --n;
+    Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    return n;
+}

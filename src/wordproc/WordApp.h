@@ -244,5 +244,7 @@ public:
     void quit();
 
 private:
+    // The benchmark's baseline: the same work in bare UNO calls on this office.
+    friend int wordprocBareLineCount(WordApp &app, const QString &path);
     std::shared_ptr<wordproc_detail::Core> m_core;
 };
