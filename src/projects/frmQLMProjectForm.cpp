@@ -1,0 +1,635 @@
+#include "frmQLMProjectForm.h"
+
+#include "Messages.h"
+#include "Places.h"
+#include "ProgressWindow.h"
+#include "SettingsStore.h"
+#include "Ui.h"
+#include "Values.h"
+#include "WordApp.h"
+#include "frmQLMAssignTempInfo.h"
+#include "frmQLMMainForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString kCreateAppendReferral = QStringLiteral("mnuCreateAppendReferralDatabase");
+const QString kNoTransMessage = QStringLiteral(
+    "There are no Transcriptionists setup.\nPlease go to the Transcriptionist Information screen, then try again.");
+
+// Twips to pixels at the usual 96 dots per inch.
+int twips(int value) { return value / 15; }
+
+Ui::Button askYesNo(const QString &text, const QString &title = kProgramTitle,
+                    Ui::Button defaultButton = QMessageBox::NoButton)
+{
+    return msgBox(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, title, defaultButton);
+}
+
+void addProjectError(const WordError &e)
+{
+    msgBox(QStringLiteral("We have a problem in cmdAddProject!\n\nError Num: ") + QString::number(e.number())
+           + QStringLiteral("\nError    : ") + e.description());
+}
+
+void renameError(const WordError &e)
+{
+    msgBox(QStringLiteral("We have a problem in cmdRenameFiles\n\nError #: ") + QString::number(e.number())
+           + QStringLiteral("\nError: ") + e.description());
+}
+
+} // namespace
+
+struct frmQLMProjectForm::AddContext
+{
+    AddContext(WordApp &word, ProgressWindow &window) : identifier(word), progress(window) {}
+
+    Identifier identifier;
+    ProgressWindow &progress;
+    int maximum = 0; // five steps per chosen file
+    int step = 0;
+    bool promptQuestions = false;
+    QString questionSymbol;
+
+    void advance() { progress.setProgress(std::min(++step, maximum), maximum); }
+};
+
+frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
+    : ChildForm(parent), m_word(word)
+{
+    setObjectName(QStringLiteral("frmQLMProjectForm"));
+    setWindowTitle(QStringLiteral("QLM - Project Window"));
+
+    lstSourceProjectFiles = new QListWidget(this);
+    lstSourceProjectFiles->setObjectName(QStringLiteral("lstSourceProjectFiles"));
+    lstSourceProjectFiles->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    FGStatus = new QTableWidget(0, 4, this);
+    FGStatus->setObjectName(QStringLiteral("FGStatus"));
+    FGStatus->setHorizontalHeaderLabels({QStringLiteral("Formated"), QStringLiteral("Cover Letters"),
+                                         QStringLiteral("Labels"), QStringLiteral("Printed")});
+    FGStatus->verticalHeader()->hide();
+    FGStatus->verticalHeader()->setDefaultSectionSize(std::max(twips(224), lstSourceProjectFiles->fontMetrics().height() + 2));
+    const int widths[] = {1000, 1400, 1000, 1000};
+    for (int c = 0; c < 4; ++c)
+        FGStatus->setColumnWidth(c, twips(widths[c]));
+    FGStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGStatus->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGStatus->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    const auto button = [this](QPushButton *&b, const char *name, const QString &text) {
+        b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+    };
+    button(cmdAddProject, "cmdAddProject", QStringLiteral("Add File"));
+    button(cmdRemoveProject, "cmdRemoveProject", QStringLiteral("Remove File(s)"));
+    button(cmdFormat, "cmdFormat", QStringLiteral("Format"));
+    button(cmdLettersLabels, "cmdLettersLabels", QStringLiteral("Create Cover Letters/Labels"));
+    button(cmdPrint, "cmdPrint", QStringLiteral("Print"));
+    button(cmdRenameFiles, "cmdRenameFiles", QStringLiteral("Rename and Remove File(s)"));
+    button(cmdSelectAll, "cmdSelectAll", QStringLiteral("Check All"));
+    button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
+    button(cmdClose, "cmdClose", QStringLiteral("Close"));
+    // Formatting, cover letters and printing are not part of this window yet.
+    for (QPushButton *later : {cmdFormat, cmdLettersLabels, cmdPrint})
+        later->setEnabled(false);
+
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(lstSourceProjectFiles, 1);
+    lists->addWidget(FGStatus, 1);
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(cmdAddProject, 0, 0);
+    buttons->addWidget(cmdRemoveProject, 0, 1);
+    buttons->addWidget(cmdSelectAll, 0, 2);
+    buttons->addWidget(cmdUnselectAll, 0, 3);
+    buttons->addWidget(cmdFormat, 1, 0);
+    buttons->addWidget(cmdLettersLabels, 1, 1);
+    buttons->addWidget(cmdPrint, 1, 2);
+    buttons->addWidget(cmdRenameFiles, 1, 3);
+    buttons->addWidget(cmdClose, 2, 3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addLayout(buttons);
+
+    connect(cmdAddProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdAddProject_Click);
+    connect(cmdRemoveProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRemoveProject_Click);
+    connect(cmdRenameFiles, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRenameFiles_Click);
+    connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
+    connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmQLMProjectForm::cmdClose_Click);
+    // The grid follows the list: the current item's row is highlighted, and it scrolls along.
+    connect(lstSourceProjectFiles, &QListWidget::currentRowChanged, this, &frmQLMProjectForm::HighlightRow);
+    connect(lstSourceProjectFiles, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem *item) { HighlightRow(lstSourceProjectFiles->row(item)); });
+    connect(lstSourceProjectFiles->verticalScrollBar(), &QScrollBar::valueChanged, FGStatus->verticalScrollBar(),
+            &QScrollBar::setValue);
+
+    projectFiles.clear();
+    ResetGrid();
+    blnPrintableForm = true;
+    blnSavableForm = false;
+    if (auto *main = frmQLMMainForm::instance())
+        if (QAction *a = main->action(kCreateAppendReferral))
+            a->setEnabled(true);
+    setStatus(Messages::kReady);
+    resize(720, 420);
+}
+
+frmQLMProjectForm::~frmQLMProjectForm()
+{
+    if (auto *main = frmQLMMainForm::instance())
+        if (QAction *a = main->action(kCreateAppendReferral))
+            a->setEnabled(false);
+}
+
+void frmQLMProjectForm::setStatus(const QString &text)
+{
+    if (auto *main = frmQLMMainForm::instance())
+        main->setStatusText(text);
+}
+
+// ---- the grid ----
+
+void frmQLMProjectForm::ResetGrid()
+{
+    FGStatus->clearContents();
+    FGStatus->setRowCount(1);
+}
+
+QString frmQLMProjectForm::cell(int row, int column) const
+{
+    const QTableWidgetItem *item = FGStatus->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void frmQLMProjectForm::setCell(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = FGStatus->item(row, column))
+        item->setText(text);
+    else
+        FGStatus->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void frmQLMProjectForm::HighlightRow(int row)
+{
+    if (row < 0 || row >= FGStatus->rowCount())
+        return;
+    FGStatus->selectRow(row);
+    FGStatus->verticalScrollBar()->setValue(lstSourceProjectFiles->verticalScrollBar()->value());
+}
+
+QList<int> frmQLMProjectForm::tickedRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < lstSourceProjectFiles->count(); ++i)
+        if (lstSourceProjectFiles->item(i)->checkState() == Qt::Checked)
+            rows.append(i);
+    return rows;
+}
+
+void frmQLMProjectForm::tickAll(bool ticked)
+{
+    for (int i = 0; i < lstSourceProjectFiles->count(); ++i)
+        lstSourceProjectFiles->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmQLMProjectForm::cmdSelectAll_Click() { tickAll(true); }
+
+void frmQLMProjectForm::cmdUnselectAll_Click() { tickAll(false); }
+
+// ---- Add File ----
+
+void frmQLMProjectForm::cmdAddProject_Click()
+{
+    setStatus(QStringLiteral("Adding a project file..."));
+    SettingsStore &store = settings();
+    if (Values::readNameList(store.get(Values::kSettings, Values::kTransList, QStringLiteral("None"))).isEmpty()) {
+        msgBox(kNoTransMessage);
+        setStatus(Messages::kReady);
+        return;
+    }
+
+    Ui::FileRequest request;
+    request.title = QStringLiteral("Open Project Files...");
+    request.folder = store.get(Values::kSettings, QStringLiteral("ProjectFolder"), Places::programFolder());
+    // Word 97 documents first; the office reads the newer typed-document formats just as well.
+    request.filter = QStringLiteral("Word Documents (*.doc *.DOC);;Word Documents (*.docx *.DOCX);;"
+                                    "OpenDocument Text (*.odt *.ODT);;Typed Documents (*.doc *.docx *.odt)");
+    request.multiple = true;
+    const QStringList chosen = ui().openFiles(request);
+    if (chosen.isEmpty()) {
+        setStatus(Messages::kReady);
+        return;
+    }
+    strProjectFolder = QDir::toNativeSeparators(QFileInfo(chosen.first()).absolutePath() + QLatin1Char('/'));
+
+    ProgressWindow progress(QStringLiteral("Adding a project file..."), QStringLiteral("Opening and initializing..."),
+                            QString());
+    if (!progress.ok())
+        return;
+    AddContext context(m_word, progress);
+    context.maximum = 5 * static_cast<int>(chosen.size());
+    context.promptQuestions = Values::toInt(store.get(Values::kSettings, QStringLiteral("PromptQuestions"), 0)) == 1;
+    context.questionSymbol = store.get(Values::kSettings, QStringLiteral("QuestionSymbol"), QStringLiteral("*"));
+    progress.setProgress(0, context.maximum);
+
+    for (int k = 0; k < chosen.size(); ++k) {
+        context.step = 5 * k;
+        const QString name = QFileInfo(chosen[k]).fileName().toLower();
+        // The only chosen file already in the project ends the command without a word.
+        if (chosen.size() == 1 && projectFiles.indexOf(name) >= 0)
+            break;
+        addFile(chosen[k], context);
+        progress.setProgress(5 * (k + 1), context.maximum);
+    }
+    progress.end();
+}
+
+// Steps 4 to 14 for one chosen file; false when the file did not join the project.
+bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
+{
+    ProgressWindow &progress = context.progress;
+    Identifier &identifier = context.identifier;
+    const QString name = QFileInfo(path).fileName().toLower();
+    progress.setStatusText(QStringLiteral("Opening ") + name);
+    progress.setLabel(name);
+    if (projectFiles.indexOf(name) >= 0)
+        return false;
+
+    try {
+        for (const Document &open : m_word.documents()) {
+            if (open.name().contains(name, Qt::CaseInsensitive)) {
+                msgBox(name + QStringLiteral(" is already in use by Word outside of QLM\n\n"
+                                             "You must close this file before it can be processed by QLM."));
+                return false;
+            }
+        }
+    } catch (const WordError &e) {
+        addProjectError(e);
+    }
+
+    try {
+        m_word.open(path);
+    } catch (const WordError &e) {
+        // Without the document there is nothing to recognise.
+        addProjectError(e);
+        return false;
+    }
+    identifier.forget(name);
+    context.advance();
+    progress.setStatusText(QStringLiteral("Initializing ") + name);
+
+    if (context.promptQuestions && !context.questionSymbol.isEmpty()
+        && identifier.textOf(name).contains(context.questionSymbol, Qt::CaseSensitive)) {
+        const auto answer = msgBox(name + QStringLiteral("\n\nThis File still has 'Questions' in it.\n"
+                                                         "Would you like to process the file anyway?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon,
+                                   QStringLiteral("Caution! Unread File"));
+        if (answer != QMessageBox::Yes) {
+            closeDocument(name);
+            return false;
+        }
+    }
+
+    appendFile(path);
+    const int row = projectFiles.count() - 1;
+    showMarks(row, name);
+
+    QString doctor = identifier.AssignDoctor(name);
+    if (doctor.isEmpty())
+        doctor = askTempDoctor(QStringLiteral("QLM does not recognize the person that dictated ") + name
+                                   + QStringLiteral("."),
+                               identifier);
+    if (doctor.isEmpty()) {
+        removeUnidentified(name);
+        return false;
+    }
+    context.advance();
+
+    const QString type = identifier.AssignFileType(name, doctor);
+    if (type == FileTypes::kLabel) {
+        doctor = identifier.AssignDoctorForLabel(name);
+        if (doctor.isEmpty())
+            doctor = askTempDoctor(QStringLiteral("QLM does not recognize what Doctor these Labels belong to: ")
+                                       + name + QStringLiteral("."),
+                                   identifier);
+        if (doctor.isEmpty()) {
+            removeUnidentified(name);
+            return false;
+        }
+    }
+    context.advance();
+    if (type == FileTypes::kLetter)
+        setCell(row, ColCoverLetters, QStringLiteral("N/A"));
+
+    const QString practice = identifier.AssignPractice(doctor);
+    context.advance();
+
+    QString trans = identifier.AssignTranscriptionist(name, type);
+    if (trans.isEmpty()) {
+        const auto answer = msgBox(QStringLiteral("QLM does not recognize the person that typed ") + name
+                                       + QStringLiteral(".\n\nWould you like to temporarily assign a Trans to this file?."),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                                   QStringLiteral("Assign Temp Trans"));
+        if (answer == QMessageBox::Yes) {
+            const QString entry = frmQLMAssignTempInfo::choose(QStringLiteral("Select Transcriptionist"),
+                                                               QStringLiteral("Assign temporary Trans"),
+                                                               identifier.office().transEntries(), this);
+            const QString initials = entry.isEmpty() ? QString() : settings().get(entry, QStringLiteral("Initials"));
+            if (!initials.isEmpty())
+                trans = QStringLiteral("/") + initials;
+        }
+    }
+    if (trans.isEmpty()) {
+        removeUnidentified(name);
+        return false;
+    }
+    context.advance();
+
+    projectFiles[row].identity = {doctor, practice, trans, type};
+    return true;
+}
+
+void frmQLMProjectForm::appendFile(const QString &path)
+{
+    projectFiles.append(path);
+    const int row = projectFiles.count() - 1;
+    auto *item = new QListWidgetItem(projectFiles.at(row).name, lstSourceProjectFiles);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    FGStatus->setRowCount(std::max(1, projectFiles.count()));
+    for (int c = 0; c < FGStatus->columnCount(); ++c)
+        setCell(row, c, QString());
+    lstSourceProjectFiles->setCurrentRow(row);
+    HighlightRow(row);
+}
+
+void frmQLMProjectForm::showMarks(int row, const QString &name)
+{
+    try {
+        Document doc = m_word.document(name);
+        doc.activate();
+        if (doc.property(DocProperty::Author) == QLatin1String("QLM")) {
+            // Made by this program: a cover-letter or label document.
+            setCell(row, ColFormated, QStringLiteral("Formated"));
+            setCell(row, ColCoverLetters, QStringLiteral("N/A"));
+            setCell(row, ColLabels, QStringLiteral("N/A"));
+            return;
+        }
+        if (doc.property(DocProperty::Keywords) == QLatin1String("Formated"))
+            setCell(row, ColFormated, QStringLiteral("Formated"));
+        const QString subject = doc.property(DocProperty::Subject);
+        if (!subject.isEmpty())
+            setCell(row, ColCoverLetters, subject);
+        const QString manager = doc.property(DocProperty::Manager);
+        if (!manager.isEmpty())
+            setCell(row, ColLabels, manager);
+    } catch (const WordError &e) {
+        addProjectError(e);
+    }
+}
+
+QString frmQLMProjectForm::askTempDoctor(const QString &problem, const Identifier &identifier)
+{
+    const auto answer = msgBox(problem + QStringLiteral("\n\nWould you like to temporarily assign a Doctor to this file?"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                               QStringLiteral("Assign Temp Doctor"));
+    if (answer != QMessageBox::Yes)
+        return {};
+    return frmQLMAssignTempInfo::choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"),
+                                        identifier.office().allDoctorInitials(), this);
+}
+
+void frmQLMProjectForm::removeUnidentified(const QString &name)
+{
+    msgBox(name + QStringLiteral(" will be removed.\n\nFix this problem and then re-process the file."));
+    closeDocument(name);
+    dropFile(projectFiles.indexOf(name));
+}
+
+// ---- taking files out ----
+
+void frmQLMProjectForm::closeDocument(const QString &name)
+{
+    try {
+        if (m_word.hasDocument(name))
+            m_word.document(name).close(false);
+    } catch (const WordError &) {
+        // Gone already (closed, or lost with the office): it leaves the project all the same.
+    }
+}
+
+void frmQLMProjectForm::dropFile(int index)
+{
+    if (index < 0 || index >= projectFiles.count())
+        return;
+    delete lstSourceProjectFiles->takeItem(index);
+    projectFiles.removeAt(index);
+    if (projectFiles.isEmpty())
+        ResetGrid();
+    else
+        FGStatus->removeRow(index);
+}
+
+void frmQLMProjectForm::cmdRemoveProject_Click()
+{
+    if (projectFiles.isEmpty()) {
+        setStatus(Messages::kReady);
+        return;
+    }
+    const QList<int> ticked = tickedRows();
+    if (ticked.isEmpty()) {
+        if (!blnClosing)
+            msgBox(QStringLiteral("You have not selected any files to Remove.\n\nSelect one or more files and try again."));
+        return;
+    }
+    if (ticked.size() < projectFiles.count())
+        removeSome();
+    else
+        removeAll();
+}
+
+void frmQLMProjectForm::removeSome()
+{
+    std::optional<ProgressWindow> progress;
+    for (int i = 0; i < projectFiles.count();) {
+        if (lstSourceProjectFiles->item(i)->checkState() != Qt::Checked) {
+            ++i;
+            continue;
+        }
+        HighlightRow(i);
+        const QString name = projectFiles.at(i).name;
+        if (askYesNo(QStringLiteral("Remove '") + name + QStringLiteral("'?")) != QMessageBox::Yes) {
+            ++i;
+            continue;
+        }
+        const QString status = QStringLiteral("Removing Project file ") + name;
+        if (!progress) {
+            progress.emplace(status, QStringLiteral("Removing files..."), name);
+        } else {
+            progress->setStatusText(status);
+            progress->setLabel(name);
+        }
+        closeDocument(name);
+        dropFile(i);
+    }
+    if (!progress)
+        return;
+    reidentify(*progress);
+    progress->end();
+}
+
+// After a partial remove every file that stays is recognised again from its document.
+void frmQLMProjectForm::reidentify(ProgressWindow &progress)
+{
+    Identifier identifier(m_word);
+    const int maximum = 4 * (projectFiles.count() + 1);
+    int step = 0;
+    const auto advance = [&] { progress.setProgress(std::min(++step, maximum), maximum); };
+    for (int i = 0; i < projectFiles.count(); ++i) {
+        const QString name = projectFiles.at(i).name;
+        const FileIdentity before = projectFiles.at(i).identity;
+        FileIdentity id;
+        // A doctor or typist that the user assigned by hand is kept when the document names none.
+        id.doctor = identifier.AssignDoctor(name);
+        if (id.doctor.isEmpty())
+            id.doctor = before.doctor;
+        advance();
+        id.fileType = identifier.AssignFileType(name, id.doctor);
+        advance();
+        if (id.fileType == FileTypes::kLabel) {
+            id.doctor = identifier.AssignDoctorForLabel(name);
+            if (id.doctor.isEmpty() || id.doctor == FileTypes::kLabel)
+                id.doctor = before.doctor;
+            advance();
+        }
+        id.practice = identifier.AssignPractice(id.doctor);
+        advance();
+        id.trans = identifier.AssignTranscriptionist(name, id.fileType);
+        if (id.trans.isEmpty())
+            id.trans = before.trans;
+        advance();
+        projectFiles[i].identity = id;
+        step = 4 * (i + 1);
+    }
+}
+
+void frmQLMProjectForm::removeAll()
+{
+    // Closing the window takes the documents out of the office without asking: nothing could
+    // reach them there once the window is gone.
+    if (!blnClosing
+        && askYesNo(QStringLiteral("Do you want to remove all of the Project Files?"), kProgramTitle, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    ProgressWindow progress(QStringLiteral("Removing all project files..."), QStringLiteral("Removing files..."),
+                            QString());
+    const int count = projectFiles.count();
+    for (int i = count - 1; i >= 0; --i) {
+        const QString name = projectFiles.at(i).name;
+        progress.setLabel(name);
+        lstSourceProjectFiles->setCurrentRow(i);
+        HighlightRow(i);
+        closeDocument(name);
+        progress.setProgress(count - i, count);
+    }
+    projectFiles.clear();
+    lstSourceProjectFiles->clear();
+    ResetGrid();
+    progress.end();
+}
+
+// ---- Rename and Remove File(s) ----
+
+void frmQLMProjectForm::cmdRenameFiles_Click()
+{
+    const QList<int> ticked = tickedRows();
+    if (ticked.isEmpty()) {
+        msgBox(QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again."));
+        return;
+    }
+    ProgressWindow progress(QStringLiteral("Renameing and Removing Project Files..."),
+                            QStringLiteral("Renaming and Removing files..."), QString());
+    const int maximum = static_cast<int>(ticked.size());
+    progress.setProgress(0, maximum);
+    int done = 0;
+    bool stop = false;
+    for (int i = 0; i < projectFiles.count() && !stop;) {
+        if (lstSourceProjectFiles->item(i)->checkState() != Qt::Checked) {
+            ++i;
+            continue;
+        }
+        lstSourceProjectFiles->setCurrentRow(i);
+        HighlightRow(i);
+        const ProjectFiles::Entry entry = projectFiles.at(i);
+        progress.setStatusText(QStringLiteral("Renaming and Removing ") + entry.name);
+        progress.setLabel(QStringLiteral("Renaming and Removing ") + entry.name);
+        progress.setProgress(std::min(++done, maximum), maximum);
+
+        Ui::FileRequest request;
+        request.title = QStringLiteral("Save As... for ") + entry.name;
+        request.folder = entry.identity.practice.isEmpty()
+            ? Places::programFolder()
+            : settings().get(entry.identity.practice, QStringLiteral("PracticeFolder"), Places::programFolder());
+        request.filter = QStringLiteral("Word Documents (*.doc)");
+        QString target;
+        while (target.isEmpty()) {
+            target = ui().saveFile(request);
+            if (!target.isEmpty())
+                break;
+            if (askYesNo(QStringLiteral("You clicked cancel.\n\nWould you like to close ") + entry.name
+                             + QStringLiteral(" without renaming?"),
+                         QStringLiteral("Cancel save?"), QMessageBox::No)
+                == QMessageBox::Yes) {
+                stop = true;
+                break;
+            }
+        }
+        if (stop) {
+            closeDocument(entry.name);
+            dropFile(i);
+            break;
+        }
+        try {
+            Document doc = m_word.document(entry.name);
+            doc.activate();
+            doc.saveAs(target);
+            doc.close(false);
+        } catch (const WordError &e) {
+            // Not saved: the file stays in the project rather than be closed and lost.
+            renameError(e);
+            ++i;
+            continue;
+        }
+        dropFile(i);
+    }
+    progress.setProgress(maximum, maximum);
+    progress.end();
+}
+
+// ---- Close ----
+
+void frmQLMProjectForm::cmdClose_Click() { close(); }
+
+bool frmQLMProjectForm::queryClose()
+{
+    tickAll(true);
+    blnClosing = true;
+    cmdRemoveProject_Click();
+    blnClosing = false;
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ChildForm.h"
+#include "ProjectFiles.h"
+
+#include <QList>
+
+class Identifier;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class WordApp;
+
+// The project window: a batch of typed documents held open in the office while the project
+// runs, each recognised (doctor, practice, typist, file type) and shown with its processing
+// marks in the status grid.
+class frmQLMProjectForm : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmQLMProjectForm(WordApp &word, QWidget *parent = nullptr);
+    ~frmQLMProjectForm() override;
+
+    QListWidget *lstSourceProjectFiles = nullptr;
+    QTableWidget *FGStatus = nullptr;
+    QPushButton *cmdAddProject = nullptr;
+    QPushButton *cmdRemoveProject = nullptr;
+    QPushButton *cmdFormat = nullptr;
+    QPushButton *cmdLettersLabels = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdRenameFiles = nullptr;
+    QPushButton *cmdSelectAll = nullptr;
+    QPushButton *cmdUnselectAll = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    // ProjectFiles with each file's FileIdentity, in list order.
+    ProjectFiles projectFiles;
+    QString strProjectFolder;
+    // Set while Close runs "Remove File(s)".
+    bool blnClosing = false;
+
+    // Grid columns.
+    enum Column { ColFormated = 0, ColCoverLetters = 1, ColLabels = 2, ColPrinted = 3 };
+    QString cell(int row, int column) const;
+
+    void cmdAddProject_Click();
+    void cmdRemoveProject_Click();
+    void cmdRenameFiles_Click();
+    void cmdSelectAll_Click();
+    void cmdUnselectAll_Click();
+    void cmdClose_Click();
+
+    bool queryClose() override;
+
+private:
+    struct AddContext;
+
+    void ResetGrid();
+    void HighlightRow(int row);
+    void setCell(int row, int column, const QString &text);
+    QList<int> tickedRows() const;
+    void tickAll(bool ticked);
+    void setStatus(const QString &text);
+
+    bool addFile(const QString &path, AddContext &context);
+    void appendFile(const QString &path);
+    void showMarks(int row, const QString &name);
+    QString askTempDoctor(const QString &problem, const Identifier &identifier);
+    void removeUnidentified(const QString &name);
+    // Takes file `index` out of the list, the grid and the project state.
+    void dropFile(int index);
+    // Closes a project document without saving; a document no longer open is passed over.
+    void closeDocument(const QString &name);
+    void removeSome();
+    void removeAll();
+    void reidentify(class ProgressWindow &progress);
+
+    WordApp &m_word;
+};
