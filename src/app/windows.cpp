@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "frmQLMMainForm.h"
+#include "frmQLMDistributeWork.h"
 #include "frmQLMPracticeInfo.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
@@ -16,4 +17,7 @@ void registerWindows()
     // Practice Information (Tools menu); the main window checks "PracticeInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });
+    // Distribute Work (Tools menu); the main window checks "DistributeWork" or "DistributeWorkLimited".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDistributeWork"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDistributeWork; });
 }
