@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -246,13 +246,21 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     if (!loadDoctors())
         return;
     cmbDoctor->setCurrentIndex(0);
-    if (auto *main = frmQLMMainForm::instance())
-        move(main->mdiArea()->viewport()->mapTo(main->mdiArea(), QPoint(0, 0)));
     applyMoneyColumns();
     readWorkPlanFile();
     boolWorkDirty = false;
     boolTransDataChanged = false;
     blnFormLoaded = true;
+}
+
+void frmQLMDistributeWork::showEvent(QShowEvent *event)
+{
+    ChildForm::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->move(0, 0);
 }
 
 bool frmQLMDistributeWork::loadTranscriptionists()

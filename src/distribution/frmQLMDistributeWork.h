@@ -76,6 +76,10 @@ public:
 
     static QString workPlanFile();
 
+protected:
+    // The window opens at the top left of the main window's client area.
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool loadTranscriptionists();
     bool loadDoctors();
@@ -86,4 +90,6 @@ private:
     void applyMoneyColumns();
     void distributeWork();
     void saveTransDefaults();
+
+    bool m_placed = false;
 };
