@@ -5,6 +5,7 @@
 #include "frmQLMPracticeInfo.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
+#include "frmQLMBillingReport.h"
 
 // One block per window or command; each names the menu item (object name) it answers.
 void registerWindows()
@@ -20,4 +21,7 @@ void registerWindows()
     // Distribute Work (Tools menu); the main window checks "DistributeWork" or "DistributeWorkLimited".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDistributeWork"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDistributeWork; });
+    // Billing reports: "Open Billing Report" (Billing menu).
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOpenBillingReport"),
+                                      [](frmQLMMainForm &main) { BillingReports::OpenBillingReportCommand(main); });
 }
