@@ -932,7 +932,8 @@ void Document::close(bool saveChanges)
 
 void Document::save()
 {
-    if (coreOf(d), d->path.isEmpty())
+    coreOf(d);
+    if (d->path.isEmpty())
         throw WordError(WordError::CommandFailed, QStringLiteral("%1 has not been saved yet: save it under a name first.").arg(d->name));
     onDoc(d, [&] {
         // Writer's store() keeps the format the file was read in; a new .doc name gets Word 97.
