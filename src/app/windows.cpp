@@ -1,11 +1,10 @@
 #include "windows.h"
 
 #include "frmQLMMainForm.h"
-#include "frmQLMDistributeWork.h"
 #include "frmQLMPracticeInfo.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
-#include "frmQLMBillingReport.h"
+#include "frmQLMProjectForm.h"
 
 // One block per window or command; each names the menu item (object name) it answers.
 void registerWindows()
@@ -18,10 +17,8 @@ void registerWindows()
     // Practice Information (Tools menu); the main window checks "PracticeInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });
-    // Distribute Work (Tools menu); the main window checks "DistributeWork" or "DistributeWorkLimited".
-    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDistributeWork"),
-                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDistributeWork; });
-    // Billing reports: "Open Billing Report" (Billing menu).
-    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOpenBillingReport"),
-                                      [](frmQLMMainForm &main) { BillingReports::OpenBillingReportCommand(main); });
+    // Transcription Projects (Tools menu); the main window checks "Projects".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMProjectForm(main.wordApp());
+    });
 }
