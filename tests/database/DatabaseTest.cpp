@@ -1,4 +1,5 @@
 #include "BillingHistory.h"
+#include "DataBinding.h"
 #include "QlmDatabase.h"
 #include "ReportRows.h"
 
@@ -149,4 +150,82 @@ TEST_F(DatabaseTest, FailedAppendStoresNothing)
     EXPECT_FALSE(history.append("P", processSubTotals({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 1)})));
     EXPECT_TRUE(history.errorString().contains("tblQLMTrans"));
     EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMDoctor"), QStringList{"0"});
+}
+
+TEST_F(DatabaseTest, BindingReadsSearchesAndChangesRecords)
+{
+    useCopyOfDeliveredDatabase();
+    DataBinding data("tblQLMDatabase");
+    data.setDatabaseName(QlmDatabase::path());
+    ASSERT_TRUE(data.refresh()) << data.errorString().toStdString();
+    EXPECT_TRUE(data.eof());
+    EXPECT_EQ(data.recordCount(), 0);
+
+    const struct
+    {
+        const char *last, *doctor, *drName;
+    } rows[] = {{"O'Brien", "AB", "Dr. Smith"}, {"Jones", "AB", "Dr. Lee"}, {"O'Brien", "AB", "Dr. Lee"}, {"O'Brien", "CD", "Dr. Kay"}};
+    for (const auto &r : rows) {
+        data.addNew();
+        data.setValue("fldPTLastName", r.last);
+        data.setValue("fldDoctorInt", r.doctor);
+        data.setValue("fldDrLastName", r.drName);
+        ASSERT_TRUE(data.update()) << data.errorString().toStdString();
+    }
+    EXPECT_EQ(data.recordCount(), 4);
+    EXPECT_EQ(data.text("fldDrLastName"), "Dr. Kay"); // the new record is current
+
+    // A selection by bound values, ignoring case as the windows' searches do.
+    data.setRecordSource("tblQLMDatabase", {{"fldPTLastName", "o'brien"}, {"fldDoctorInt", "ab"}});
+    ASSERT_TRUE(data.refresh()) << data.errorString().toStdString();
+    ASSERT_EQ(data.recordCount(), 2);
+    EXPECT_EQ(data.absolutePosition(), 0);
+    EXPECT_EQ(data.text("fldDrLastName"), "Dr. Smith");
+    EXPECT_TRUE(data.findFirst({{"fldDrLastName", "dr. lee"}}));
+    EXPECT_EQ(data.absolutePosition(), 1);
+    EXPECT_FALSE(data.findNext({{"fldDrLastName", "Dr. Lee"}}));
+    EXPECT_TRUE(data.noMatch());
+    EXPECT_TRUE(data.findPrevious({{"fldDrLastName", "Dr. Smith"}}));
+    EXPECT_FALSE(data.noMatch());
+    data.moveNext();
+    data.moveNext();
+    EXPECT_TRUE(data.eof());
+
+    // Change the first record, delete the second; a fresh read sees both.
+    data.moveFirst();
+    data.setValue("fldDrAddress", "Dr. Smith\n1 Main St");
+    ASSERT_TRUE(data.update());
+    data.moveLast();
+    ASSERT_TRUE(data.deleteCurrent());
+    data.addNew();
+    data.setValue("fldPTLastName", "x");
+    data.cancelUpdate();
+    data.setRecordSource("tblQLMDatabase");
+    ASSERT_TRUE(data.refresh());
+    EXPECT_EQ(data.recordCount(), 3);
+    EXPECT_EQ(data.text("fldDrAddress"), "Dr. Smith\n1 Main St");
+}
+
+TEST_F(DatabaseTest, BindingRefusesWhatItCannotDo)
+{
+    useCopyOfDeliveredDatabase();
+    DataBinding unnamed("tblQLMDatabase");
+    EXPECT_FALSE(unnamed.refresh());
+
+    DataBinding data;
+    data.setDatabaseName(QlmDatabase::path());
+    data.setRecordSource("tblQLMDatabase; DROP TABLE tblQLMTrans");
+    EXPECT_FALSE(data.refresh());
+    data.setRecordSource("tblQLMDatabase", {{"fldPTLastName = 'x' OR 1", "y"}});
+    EXPECT_FALSE(data.refresh());
+    data.setRecordSource("tblQLMNothing");
+    EXPECT_FALSE(data.refresh());
+    EXPECT_TRUE(data.errorString().contains("tblQLMNothing"));
+
+    data.setRecordSource("tblQLMTrans");
+    ASSERT_TRUE(data.refresh());
+    EXPECT_FALSE(data.deleteCurrent());
+    data.addNew();
+    data.setValue("ID", 7);
+    EXPECT_FALSE(data.update());
 }

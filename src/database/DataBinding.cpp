@@ -1,0 +1,229 @@
+#include "DataBinding.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+// Table and field names go into SQL text, so only plain names are allowed.
+bool isName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+bool equalValues(const QVariant &a, const QVariant &b)
+{
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+const QString kId = QStringLiteral("ID");
+
+} // namespace
+
+DataBinding::DataBinding(const QString &table) : m_table(table) {}
+
+DataBinding::~DataBinding() = default;
+
+void DataBinding::setDatabaseName(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_connection.reset();
+}
+
+void DataBinding::setRecordSource(const QString &table, const Criteria &where)
+{
+    m_table = table;
+    m_where = where;
+}
+
+bool DataBinding::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+bool DataBinding::ensureOpen()
+{
+    if (m_fileName.isEmpty())
+        return fail(QStringLiteral("No database file is set."));
+    if (m_connection && m_connection->isOpen())
+        return true;
+    m_connection = std::make_unique<QlmConnection>();
+    if (!m_connection->open(m_fileName))
+        return fail(m_connection->errorString());
+    return true;
+}
+
+bool DataBinding::refresh()
+{
+    m_records.clear();
+    m_pos = -1;
+    m_noMatch = false;
+    cancelUpdate();
+    if (!isName(m_table))
+        return fail(QStringLiteral("\"%1\" is not a table name.").arg(m_table));
+    if (!ensureOpen())
+        return false;
+
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(m_table);
+    QStringList conditions;
+    for (const auto &[field, value] : m_where) {
+        if (!isName(field))
+            return fail(QStringLiteral("\"%1\" is not a field name.").arg(field));
+        conditions << field + QStringLiteral(" = ? COLLATE NOCASE");
+    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + kId;
+
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return fail(query.lastError().text());
+    for (int i = 0; i < m_where.size(); ++i)
+        query.bindValue(i, m_where.at(i).second);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    while (query.next())
+        m_records.append(query.record());
+    moveFirst();
+    m_error.clear();
+    return true;
+}
+
+void DataBinding::moveNext()
+{
+    if (m_pos < m_records.size())
+        ++m_pos;
+}
+
+void DataBinding::movePrevious()
+{
+    if (m_pos >= 0)
+        --m_pos;
+}
+
+void DataBinding::moveTo(int position) { m_pos = position; }
+
+bool DataBinding::find(const Criteria &criteria, int from, int step)
+{
+    for (int i = from; i >= 0 && i < m_records.size(); i += step) {
+        bool all = true;
+        for (const auto &[field, value] : criteria)
+            all = all && equalValues(m_records.at(i).value(field), value);
+        if (all) {
+            m_pos = i;
+            m_noMatch = false;
+            return true;
+        }
+    }
+    m_noMatch = true;
+    return false;
+}
+
+bool DataBinding::findFirst(const Criteria &criteria) { return find(criteria, 0, 1); }
+bool DataBinding::findNext(const Criteria &criteria) { return find(criteria, m_pos + 1, 1); }
+bool DataBinding::findPrevious(const Criteria &criteria) { return find(criteria, m_pos - 1, -1); }
+bool DataBinding::findLast(const Criteria &criteria) { return find(criteria, recordCount() - 1, -1); }
+
+QVariant DataBinding::value(const QString &field) const
+{
+    return eof() ? QVariant() : m_records.at(m_pos).value(field);
+}
+
+void DataBinding::addNew()
+{
+    m_adding = true;
+    m_pending.clear();
+}
+
+void DataBinding::setValue(const QString &field, const QVariant &value)
+{
+    for (auto &pending : m_pending)
+        if (pending.first.compare(field, Qt::CaseInsensitive) == 0) {
+            pending.second = value;
+            return;
+        }
+    m_pending.append({field, value});
+}
+
+void DataBinding::cancelUpdate()
+{
+    m_adding = false;
+    m_pending.clear();
+}
+
+bool DataBinding::update()
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_adding && eof())
+        return fail(QStringLiteral("There is no current record to change."));
+    QStringList fields;
+    for (const auto &pending : m_pending) {
+        if (!isName(pending.first) || pending.first.compare(kId, Qt::CaseInsensitive) == 0)
+            return fail(QStringLiteral("\"%1\" is not a field that can be set.").arg(pending.first));
+        fields << pending.first;
+    }
+
+    QSqlQuery query(m_connection->database());
+    QString sql;
+    if (m_adding) {
+        sql = fields.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(m_table, fields.join(QStringLiteral(", ")),
+                                          QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    } else {
+        if (fields.isEmpty())
+            return true;
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(m_table, fields.join(QStringLiteral(" = ?, ")), kId);
+    }
+    if (!query.prepare(sql))
+        return fail(query.lastError().text());
+    int i = 0;
+    for (const auto &pending : m_pending)
+        query.bindValue(i++, pending.second);
+    if (!m_adding)
+        query.bindValue(i, m_records.at(m_pos).value(kId));
+    if (!query.exec())
+        return fail(query.lastError().text());
+
+    // Keep the record set in step without running the source again.
+    if (m_adding) {
+        QSqlRecord record = m_records.isEmpty() ? m_connection->database().record(m_table) : m_records.first();
+        for (int f = 0; f < record.count(); ++f)
+            record.setValue(f, QVariant());
+        record.setValue(kId, query.lastInsertId());
+        for (const auto &pending : m_pending)
+            record.setValue(pending.first, pending.second);
+        m_records.append(record);
+        m_pos = static_cast<int>(m_records.size()) - 1;
+    } else {
+        for (const auto &pending : m_pending)
+            m_records[m_pos].setValue(pending.first, pending.second);
+    }
+    cancelUpdate();
+    m_error.clear();
+    return true;
+}
+
+bool DataBinding::deleteCurrent()
+{
+    if (eof())
+        return fail(QStringLiteral("There is no current record to delete."));
+    if (!ensureOpen())
+        return false;
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, kId)))
+        return fail(query.lastError().text());
+    query.bindValue(0, m_records.at(m_pos).value(kId));
+    if (!query.exec())
+        return fail(query.lastError().text());
+    m_records.removeAt(m_pos);
+    m_error.clear();
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "QlmDatabase.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// A window's hold on one table of the database file: a record source (a table, or the rows of
+// a table whose fields equal given values), a current record, searches, and adding, changing
+// and deleting records. Values are always bound, never pasted into SQL text; text comparisons
+// ignore case, as the searches of the windows expect.
+class DataBinding
+{
+public:
+    using Criteria = QList<QPair<QString, QVariant>>; // field = value, all of them
+
+    explicit DataBinding(const QString &table = QString());
+    ~DataBinding();
+    DataBinding(const DataBinding &) = delete;
+    DataBinding &operator=(const DataBinding &) = delete;
+
+    // The database file; without one nothing can be read or written.
+    void setDatabaseName(const QString &fileName);
+    QString databaseName() const { return m_fileName; }
+
+    // Takes effect at the next refresh.
+    void setRecordSource(const QString &table, const Criteria &where = {});
+
+    // Runs the record source and goes to the first record; false on a database error.
+    bool refresh();
+    bool eof() const { return m_pos < 0 || m_pos >= m_records.size(); }
+    int recordCount() const { return static_cast<int>(m_records.size()); }
+    int absolutePosition() const { return eof() ? -1 : m_pos; }
+    void moveFirst() { m_pos = m_records.isEmpty() ? -1 : 0; }
+    void moveLast() { m_pos = static_cast<int>(m_records.size()) - 1; }
+    void moveNext();
+    void movePrevious();
+    void moveTo(int position);
+
+    // Searches among the records of the source; on no match the position stays (noMatch()).
+    bool findFirst(const Criteria &criteria);
+    bool findNext(const Criteria &criteria);
+    bool findPrevious(const Criteria &criteria);
+    bool findLast(const Criteria &criteria);
+    bool noMatch() const { return m_noMatch; }
+
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+
+    // Starts a new record; setValue then fills it (or changes the current record) until
+    // update stores it or cancelUpdate discards it.
+    void addNew();
+    void setValue(const QString &field, const QVariant &value);
+    bool update();
+    void cancelUpdate();
+    bool deleteCurrent();
+
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString &error);
+    bool find(const Criteria &criteria, int from, int step);
+    bool ensureOpen();
+
+    QString m_fileName;
+    QString m_table;
+    Criteria m_where;
+    std::unique_ptr<QlmConnection> m_connection;
+    QList<QSqlRecord> m_records;
+    int m_pos = -1;
+    bool m_noMatch = false;
+    bool m_adding = false;
+    QList<QPair<QString, QVariant>> m_pending;
+    QString m_error;
+};
