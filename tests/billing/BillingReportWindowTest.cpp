@@ -259,6 +259,33 @@ TEST_F(BillingReportWindowTest, EditingValidatesEveryEntryAndRefreshSubtotals)
     EXPECT_EQ(column3, QStringList({"a.doc", "Sub Total", "13", "z.doc", "Sub Total", "4"}));
 }
 
+TEST_F(BillingReportWindowTest, UpAndDownLeaveTheEditorForTheNextRowUnlessRefused)
+{
+    frmQLMBillingReport *w = newReport({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 10, 10),
+                                        doc("6/5/2003", "AB", "jd-Jane", "b.doc", 3, 3)});
+    QTest::mouseClick(w->cmdEdit, Qt::LeftButton);
+    w->FG1->setCurrentCell(1, 5);
+    QTest::keyClick(w->FG1, '8');
+    QTest::keyClick(w->TxtEdit, Qt::Key_Down);
+    EXPECT_EQ(cell(w, 1, 5), "8");
+    EXPECT_EQ(w->FG1->currentRow(), 2);
+    EXPECT_EQ(w->FG1->currentColumn(), 5);
+
+    QTest::keyClick(w->FG1, 'x');
+    m_ui->expectMessage(ReportEditing::kTotalLinesNotNumber);
+    QTest::keyClick(w->TxtEdit, Qt::Key_Up);
+    EXPECT_EQ(w->FG1->currentRow(), 2);
+    EXPECT_EQ(cell(w, 2, 5), "3");
+
+    QTest::keyClick(w->FG1, Qt::Key_Space);
+    QTest::keyClick(w->TxtEdit, Qt::Key_Up);
+    EXPECT_EQ(w->FG1->currentRow(), 1);
+    QTest::keyClick(w->FG1, '9');
+    QTest::keyClick(w->TxtEdit, Qt::Key_Up); // no row above the first
+    EXPECT_EQ(w->FG1->currentRow(), 1);
+    EXPECT_EQ(cell(w, 1, 5), "9");
+}
+
 TEST_F(BillingReportWindowTest, DeleteRowAsksFirst)
 {
     frmQLMBillingReport *w = newReport({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 10, 10),
