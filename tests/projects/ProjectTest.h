@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 inline void PrintTo(const FileIdentity &id, std::ostream *os)
 {
     *os << (id.doctor + "|" + id.practice + "|" + id.trans + "|" + id.fileType).toStdString();

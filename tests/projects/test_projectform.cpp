@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -210,6 +211,14 @@ TEST_F(ProjectTest, UnrecognisedFilesAreAssignedThroughTheDialogOrRemoved)
             EXPECT_TRUE(shown.icon == QMessageBox::Warning && shown.buttons == (QMessageBox::Yes | QMessageBox::No));
         }
     }
+
+    // Removing a file recognises the others again; what the user assigned by hand stays.
+    tick({true, false, false});
+    m_ui->expectMessage("Remove 'typist.doc'?", QMessageBox::Yes);
+    form->cmdRemoveProject->click();
+    EXPECT_EQ(listed(), QStringList({"nobody.doc", "ann labels.doc"}));
+    EXPECT_EQ(form->projectFiles.at(0).identity, (FileIdentity{"KL", "Lakeside Family Practice", "/jd", "Note"}));
+    EXPECT_EQ(form->projectFiles.at(1).identity, (FileIdentity{"EOR", "Riverside Pediatrics", "/qlm", "Label"}));
 }
 
 TEST_F(ProjectTest, QuestionsAndMissingTranscriptionists)
@@ -253,6 +262,17 @@ TEST_F(ProjectTest, RenamingTheSecondOfThreeKeepsTheOthersInStep)
     expectInStep({kMorgan, kWhitaker});
     EXPECT_EQ(row(1), QStringList({"", "", "", ""}));
     EXPECT_EQ(main->statusText(), "Ready");
+
+    // A save that fails keeps the file open and in the project.
+    tick({true, false});
+    QFile blocker(path("a file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_ui->expectSaveFile(path("a file/x.doc")); // a folder that cannot be made
+    m_ui->expectMessageContaining("We have a problem in cmdRenameFiles\n\nError #: ");
+    form->cmdRenameFiles->click();
+    EXPECT_TRUE(word().hasDocument(kMorgan));
+    expectInStep({kMorgan, kWhitaker});
 
     tick({false, false});
     m_ui->expectMessage("You have not selected any files to process.\n\nSelect one or more files and try again.");
