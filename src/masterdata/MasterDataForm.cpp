@@ -187,6 +187,19 @@ QString MasterDataForm::proceedingQuestion(const QString &name, const QString &k
     return QStringLiteral("Do you want to save changes to ") + name + QStringLiteral(" before proceeding?");
 }
 
+QString MasterDataForm::exitingQuestion(const QString &name, const QString &kind)
+{
+    return QStringLiteral("Do you want to save changes to ") + (name.isEmpty() ? QStringLiteral("this ") + kind : name)
+        + QStringLiteral(" before exiting?");
+}
+
+QString MasterDataForm::deleteQuestion(const QString &name, const QString &kind)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Are you sure that you want to Delete this ") + kind + QLatin1Char('?');
+    return QStringLiteral("Are you sure that you want to Delete ") + name + QStringLiteral(" and all of the associated Data?");
+}
+
 Ui::Button MasterDataForm::askSaveChanges(const QString &text)
 {
     return msgBox(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,

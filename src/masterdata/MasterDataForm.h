@@ -104,6 +104,10 @@ protected:
     // The question asked when the user picks another record with unsaved changes; `kind` is
     // "Practice", "Doctor", ... for a record that has no name yet.
     static QString proceedingQuestion(const QString &name, const QString &kind);
+    // "... before exiting?" for the window's Close.
+    static QString exitingQuestion(const QString &name, const QString &kind);
+    // The Delete question for the selected record, or for "this <kind>" when none is selected.
+    static QString deleteQuestion(const QString &name, const QString &kind);
 
     // "Save Changes?" with Yes, No and Cancel and a question icon.
     static Ui::Button askSaveChanges(const QString &text);

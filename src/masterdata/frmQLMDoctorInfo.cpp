@@ -1,12 +1,1087 @@
 #include "frmQLMDoctorInfo.h"
 
+#include "InputRules.h"
+#include "Places.h"
+#include "SettingsStore.h"
+#include "Values.h"
+#include "frmQLMMainForm.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kCustomFieldChoices = {QString(), QStringLiteral("<Appt.Desc.>"), QStringLiteral("<DOB>"),
+                                         QStringLiteral("<Date>"), QStringLiteral("<PatientName>"),
+                                         QStringLiteral("<PatientNumber>"), QStringLiteral("<SSN>")};
+
+QStringList tokenChoices(bool notes)
+{
+    QStringList tokens = {QString(), QStringLiteral("-"), QStringLiteral(","), QStringLiteral("."),
+                          QStringLiteral("Continued..."), QStringLiteral("CONTINUED"), QStringLiteral("Page"),
+                          QStringLiteral("{BoldON}"), QStringLiteral("{BoldOff}"), QStringLiteral("{UnderlineOn}"),
+                          QStringLiteral("{UnderlineOff}"), QStringLiteral("{ItalicOn}"), QStringLiteral("{ItalicOff}"),
+                          QStringLiteral("{-----PageBreak-----}"), QStringLiteral("{Return}"),
+                          QStringLiteral("'PageNum'"), QStringLiteral("'Date'"), QStringLiteral("'Pt.FirstName'"),
+                          QStringLiteral("'Pt.LastName'")};
+    if (notes)
+        tokens << QStringLiteral("'Appt.Desc.'") << QStringLiteral("'DOB'") << QStringLiteral("'Dr.Name'")
+               << QStringLiteral("'Pt.Number'") << QStringLiteral("'SSN'");
+    tokens.sort();
+    return tokens;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0)
+{
+    auto *edit = makeControl<QLineEdit>(parent, qPrintable(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+void enableAll(std::initializer_list<QWidget *> widgets, bool on)
+{
+    for (QWidget *w : widgets)
+        w->setEnabled(on);
+}
+
+void selectText(QComboBox *list, const QString &text)
+{
+    const int index = list->findText(text);
+    list->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void selectPosition(QComboBox *list, int position)
+{
+    list->setCurrentIndex(position >= 0 && position < list->count() ? position : 0);
+}
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+const QString kNotANumberBlankLines = QStringLiteral("The Number of Blank Lines must be a number.");
+const QString kNotANumberSmallestFont = QStringLiteral("The Smallest Font for Letters must be a number.");
+
+} // namespace
 
 frmQLMDoctorInfo::frmQLMDoctorInfo(QWidget *parent)
     : MasterDataForm(parent)
 {
     setObjectName(QStringLiteral("frmQLMDoctorInfo"));
-    cboSelectPractice = new QComboBox(this);
+    setWindowTitle(QStringLiteral("Doctor Information"));
+    buildForm();
+    loadWindow();
 }
 
-void frmQLMDoctorInfo::lockPractice(const QString &) {}
+// ---- building ----
+
+void frmQLMDoctorInfo::buildForm()
+{
+    auto *top = new QVBoxLayout(this);
+    auto *select = new QGridLayout;
+    cboSelectPractice = makeControl<QComboBox>(this, "cboSelectPractice");
+    cboSelectDoctor = makeControl<QComboBox>(this, "cboSelectDoctor");
+    cboSelectDoctor->setToolTip(QStringLiteral("Click here to change doctors"));
+    chkActiveDoctor = makeControl<QCheckBox>(this, "chkActiveDoctor", QStringLiteral("Active Doctor"));
+    select->addWidget(new QLabel(QStringLiteral("Select Practice"), this), 0, 0);
+    select->addWidget(cboSelectPractice, 0, 1);
+    select->addWidget(new QLabel(QStringLiteral("Select Doctor"), this), 1, 0);
+    select->addWidget(cboSelectDoctor, 1, 1);
+    select->addWidget(chkActiveDoctor, 1, 2);
+    top->addLayout(select);
+    txtDisplayName = makeControl<QLineEdit>(this, "txtDisplayName");
+    txtDisplayName->hide();
+
+    tabDoctor = makeControl<QTabWidget>(this, "tabDoctor");
+    tabDoctor->addTab(buildGeneralTab(), QStringLiteral("General"));
+    tabDoctor->addTab(buildFormatTab(), QStringLiteral("Format"));
+    tabDoctor->addTab(buildPaperTab(), QStringLiteral("Paper"));
+    tabDoctor->addTab(buildSpecialFeaturesTab(), QStringLiteral("Special Features"));
+    tabDoctor->addTab(buildNoteHeaderTab(), QStringLiteral("Note Header"));
+    top->addWidget(tabDoctor);
+
+    auto *buttons = new QHBoxLayout;
+    cmdAdd = makeControl<QPushButton>(this, "cmdAdd", QStringLiteral("Add"));
+    cmdDelete = makeControl<QPushButton>(this, "cmdDelete", QStringLiteral("Delete"));
+    cmdSave = makeControl<QPushButton>(this, "cmdSave", QStringLiteral("Save"));
+    cmdClose = makeControl<QPushButton>(this, "cmdClose", QStringLiteral("Close"));
+    for (QPushButton *b : {cmdAdd, cmdDelete, cmdSave, cmdClose})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmQLMDoctorInfo::add);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmQLMDoctorInfo::remove);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { saveNow(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // Dependency rules run on every change of a box, by the user or by loading.
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        if (box != chkActiveDoctor)
+            connect(box, &QCheckBox::toggled, this, [this, box](bool on) { boxTicked(box, on); });
+
+    trackChanges(this, {cboSelectPractice, cboSelectDoctor, cboHeaderLabel, cboCustomFields, cboNoteTokens,
+                        cboLetterTokens, txtAdditionalInitials, txtAdditionalName, txtHeadingToRemove});
+    auto question = [this] { return proceedingQuestion(txtDoctorInitials->text(), QStringLiteral("Doctor")); };
+    watchSelection(cboSelectPractice, question, [this] { loadPractice(); });
+    watchSelection(cboSelectDoctor, question, [this] {
+        clearForm();
+        loadDoctor();
+    });
+}
+
+QWidget *frmQLMDoctorInfo::buildGeneralTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabGeneral"));
+    auto *g = new QGridLayout(tab);
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *a, QWidget *b = nullptr) {
+        g->addWidget(new QLabel(label, tab), row, 0);
+        g->addWidget(a, row, 1, 1, b ? 1 : 2);
+        if (b)
+            g->addWidget(b, row, 2);
+        ++row;
+    };
+    txtDoctorInitials = lineEdit(tab, QStringLiteral("txtDoctorInitials"), 3);
+    addRow(QStringLiteral("Doctor's Initials"), txtDoctorInitials);
+    txtDoctorFullName = lineEdit(tab, QStringLiteral("txtDoctorFullName"));
+    addRow(QStringLiteral("Doctor's Full Name"), txtDoctorFullName);
+    txtDoctorAddress = makeControl<QPlainTextEdit>(tab, "txtDoctorAddress");
+    txtDoctorAddress->setTabChangesFocus(true);
+    addRow(QStringLiteral("Address"), txtDoctorAddress);
+    g->addWidget(new QLabel(QStringLiteral("Contact Person"), tab), row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Comments"), tab), row++, 2);
+    for (int i = 0; i < 3; ++i) {
+        txtDoctorContact[i] = lineEdit(tab, QStringLiteral("txtDoctorContact%1").arg(i + 1));
+        txtDoctorComments[i] = lineEdit(tab, QStringLiteral("txtDoctorComments%1").arg(i + 1));
+        g->addWidget(txtDoctorContact[i], row, 1);
+        g->addWidget(txtDoctorComments[i], row++, 2);
+        onLeave(txtDoctorContact[i], &InputRules::properCase);
+    }
+    txtDoctorMainAreaCode = lineEdit(tab, QStringLiteral("txtDoctorMainAreaCode"), 3);
+    txtDoctorMainNumber = lineEdit(tab, QStringLiteral("txtDoctorMainNumber"), 8);
+    addRow(QStringLiteral("Phone Number"), txtDoctorMainAreaCode, txtDoctorMainNumber);
+    txtDoctorFaxAreaCode = lineEdit(tab, QStringLiteral("txtDoctorFaxAreaCode"), 3);
+    txtDoctorFaxNumber = lineEdit(tab, QStringLiteral("txtDoctorFaxNumber"), 8);
+    addRow(QStringLiteral("Fax Number"), txtDoctorFaxAreaCode, txtDoctorFaxNumber);
+    for (QLineEdit *code : {txtDoctorMainAreaCode, txtDoctorFaxAreaCode})
+        onLeave(code, &InputRules::areaCode);
+    for (QLineEdit *line : {txtDoctorMainNumber, txtDoctorFaxNumber})
+        onLeave(line, &InputRules::line);
+    cboDoctorUnits = makeControl<QComboBox>(tab, "cboDoctorUnits");
+    addRow(QStringLiteral("Preferred Production Units"), cboDoctorUnits);
+
+    fraAdditionalDoctors = makeControl<QGroupBox>(tab, "fraAdditionalDoctors", QStringLiteral("Additional Doctors"));
+    auto *a = new QGridLayout(fraAdditionalDoctors);
+    grdAdditionalDoctors = makeControl<QTableWidget>(fraAdditionalDoctors, "grdAdditionalDoctors", 1, 3);
+    grdAdditionalDoctors->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Doctor's Initials"), QStringLiteral("Doctor's Full Name")});
+    grdAdditionalDoctors->setColumnWidth(0, 12);
+    grdAdditionalDoctors->setColumnWidth(2, 167); // 2500 twips
+    grdAdditionalDoctors->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAdditionalDoctors->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    txtAdditionalInitials = lineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalInitials"), 3);
+    txtAdditionalName = lineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalName"));
+    cmdAddAdditionalDoctor = makeControl<QPushButton>(fraAdditionalDoctors, "cmdAddAdditionalDoctor", QStringLiteral("Add"));
+    cmdDeleteAdditionalDoctor =
+        makeControl<QPushButton>(fraAdditionalDoctors, "cmdDeleteAdditionalDoctor", QStringLiteral("Delete"));
+    a->addWidget(grdAdditionalDoctors, 0, 0, 1, 4);
+    a->addWidget(txtAdditionalInitials, 1, 0);
+    a->addWidget(txtAdditionalName, 1, 1);
+    a->addWidget(cmdAddAdditionalDoctor, 1, 2);
+    a->addWidget(cmdDeleteAdditionalDoctor, 1, 3);
+    g->addWidget(fraAdditionalDoctors, row++, 0, 1, 3);
+
+    auto upper = [](const QString &text) { return text.toUpper(); };
+    onLeave(txtDoctorInitials, upper);
+    onLeave(txtAdditionalInitials, upper);
+    connect(cmdAddAdditionalDoctor, &QPushButton::clicked, this, &frmQLMDoctorInfo::addAdditionalDoctor);
+    connect(cmdDeleteAdditionalDoctor, &QPushButton::clicked, this, &frmQLMDoctorInfo::deleteAdditionalDoctors);
+    return tab;
+}
+
+QWidget *frmQLMDoctorInfo::buildFormatTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabFormat"));
+    auto *g = new QGridLayout(tab);
+    int row = 0;
+    chkRemoveExtraBlankLines = makeControl<QCheckBox>(tab, "chkRemoveExtraBlankLines", QStringLiteral("Remove Extra Blank Lines"));
+    lblNumOfBlankLines = makeControl<QLabel>(tab, "lblNumOfBlankLines", QStringLiteral("Max number of blank lines"));
+    txtNumOfBlankLines = lineEdit(tab, QStringLiteral("txtNumOfBlankLines"), 1);
+    g->addWidget(chkRemoveExtraBlankLines, row, 0);
+    g->addWidget(lblNumOfBlankLines, row, 1);
+    g->addWidget(txtNumOfBlankLines, row++, 2);
+    chkOkToShrinkFont = makeControl<QCheckBox>(tab, "chkOkToShrinkFont", QStringLiteral("Ok to shrink font for Letters"));
+    lblSmallestFont = makeControl<QLabel>(tab, "lblSmallestFont", QStringLiteral("Smallest Font for Letters"));
+    txtSmallestFont = lineEdit(tab, QStringLiteral("txtSmallestFont"), 2);
+    g->addWidget(chkOkToShrinkFont, row, 0);
+    g->addWidget(lblSmallestFont, row, 1);
+    g->addWidget(txtSmallestFont, row++, 2);
+
+    g->addWidget(new QLabel(QStringLiteral("Headings To Remove If blank"), tab), row++, 0);
+    lstHeadingsToRemove = makeControl<QListWidget>(tab, "lstHeadingsToRemove");
+    txtHeadingToRemove = lineEdit(tab, QStringLiteral("txtHeadingToRemove"));
+    cmdAddHeading = makeControl<QPushButton>(tab, "cmdAddHeading", QStringLiteral("Add"));
+    cmdDeleteHeading = makeControl<QPushButton>(tab, "cmdDeleteHeading", QStringLiteral("Delete"));
+    g->addWidget(lstHeadingsToRemove, row++, 0, 1, 3);
+    g->addWidget(txtHeadingToRemove, row, 0);
+    g->addWidget(cmdAddHeading, row, 1);
+    g->addWidget(cmdDeleteHeading, row++, 2);
+
+    chkNotePage2s = makeControl<QCheckBox>(tab, "chkNotePage2s", QStringLiteral("Auto Insert Note Page 2's"));
+    chkLetterPage2s = makeControl<QCheckBox>(tab, "chkLetterPage2s", QStringLiteral("Auto Insert Letter Page 2's"));
+    g->addWidget(chkNotePage2s, row, 0);
+    g->addWidget(chkLetterPage2s, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("Minimum Number of Lines on Last Page (Including blank lines)"), tab), row++, 0, 1, 3);
+    txtNoteLinesMin = lineEdit(tab, QStringLiteral("txtNoteLinesMin"), 2);
+    txtLetterLinesMin = lineEdit(tab, QStringLiteral("txtLetterLinesMin"), 2);
+    g->addWidget(new QLabel(QStringLiteral("Notes"), tab), row, 0);
+    g->addWidget(txtNoteLinesMin, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Letters"), tab), row, 2);
+    g->addWidget(txtLetterLinesMin, row++, 3);
+
+    auto tokenFrame = [&](const char *frameName, const QString &caption, const char *choice, const char *display,
+                          const char *addName, const char *undoName, bool notes) {
+        auto *frame = makeControl<QGroupBox>(tab, frameName, caption);
+        auto *l = new QGridLayout(frame);
+        auto *c = makeControl<QComboBox>(frame, choice);
+        c->setEditable(true);
+        c->addItems(tokenChoices(notes));
+        auto *d = makeControl<QPlainTextEdit>(frame, display);
+        d->setReadOnly(true);
+        auto *addButton = makeControl<QPushButton>(frame, addName, QStringLiteral("Add"));
+        auto *undoButton = makeControl<QPushButton>(frame, undoName, QStringLiteral("Undo"));
+        l->addWidget(c, 0, 0);
+        l->addWidget(addButton, 0, 1);
+        l->addWidget(undoButton, 0, 2);
+        l->addWidget(d, 1, 0, 1, 3);
+        g->addWidget(frame, row++, 0, 1, 4);
+        return TokenControls{nullptr, nullptr, c, d, addButton, undoButton, nullptr};
+    };
+    m_note = tokenFrame("fraNoteFormat", QStringLiteral("Multi-Page Note Format Information"), "cboNoteTokens",
+                        "txtNoteFormat", "cmdAddNoteToken", "cmdUndoNoteToken", true);
+    m_note.box = chkNotePage2s;
+    m_note.linesMin = txtNoteLinesMin;
+    m_note.tokens = &m_noteTokens;
+    m_letter = tokenFrame("fraLetterFormat", QStringLiteral("Multi-Page Letter Format Information"), "cboLetterTokens",
+                          "txtLetterFormat", "cmdAddLetterToken", "cmdUndoLetterToken", false);
+    m_letter.box = chkLetterPage2s;
+    m_letter.linesMin = txtLetterLinesMin;
+    m_letter.tokens = &m_letterTokens;
+    cboNoteTokens = m_note.choice;
+    txtNoteFormat = m_note.display;
+    cmdAddNoteToken = m_note.add;
+    cmdUndoNoteToken = m_note.undo;
+    cboLetterTokens = m_letter.choice;
+    txtLetterFormat = m_letter.display;
+    cmdAddLetterToken = m_letter.add;
+    cmdUndoLetterToken = m_letter.undo;
+
+    auto numberField = [](QLineEdit *field, const QString &message) {
+        connect(field, &QLineEdit::editingFinished, field, [field, message] {
+            if (InputRules::isNumberOrEmpty(field->text()))
+                return;
+            msgBox(message);
+            field->clear();
+            field->setFocus();
+        });
+    };
+    numberField(txtNumOfBlankLines, kNotANumberBlankLines);
+    numberField(txtSmallestFont, kNotANumberSmallestFont);
+
+    connect(cmdAddHeading, &QPushButton::clicked, this, [this] {
+        lstHeadingsToRemove->addItem(txtHeadingToRemove->text());
+        txtHeadingToRemove->clear();
+        txtHeadingToRemove->setFocus();
+    });
+    connect(cmdDeleteHeading, &QPushButton::clicked, this, [this] {
+        const QList<QListWidgetItem *> selected = lstHeadingsToRemove->selectedItems();
+        if (selected.isEmpty()) {
+            msgBox(QStringLiteral("You have not selected any Headings to Delete.\n\nSelect a Heading and try again."));
+            return;
+        }
+        qDeleteAll(selected);
+        markDirty();
+    });
+    connect(cmdAddNoteToken, &QPushButton::clicked, this, [this] { addToken(m_note); });
+    connect(cmdUndoNoteToken, &QPushButton::clicked, this, [this] { undoToken(m_note); });
+    connect(cmdAddLetterToken, &QPushButton::clicked, this, [this] { addToken(m_letter); });
+    connect(cmdUndoLetterToken, &QPushButton::clicked, this, [this] { undoToken(m_letter); });
+    return tab;
+}
+
+QWidget *frmQLMDoctorInfo::buildPaperTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabPaper"));
+    auto *g = new QGridLayout(tab);
+    int row = 0;
+    auto addRow = [&](const QString &label, QComboBox *list) {
+        g->addWidget(new QLabel(label, tab), row, 0);
+        g->addWidget(list, row++, 1);
+    };
+    cboNoteFontSize = makeControl<QComboBox>(tab, "cboNoteFontSize");
+    addRow(QStringLiteral("Note Font Size"), cboNoteFontSize);
+    cboLetterFontSize = makeControl<QComboBox>(tab, "cboLetterFontSize");
+    addRow(QStringLiteral("Letter Font Size"), cboLetterFontSize);
+    cboNotePaperType = makeControl<QComboBox>(tab, "cboNotePaperType");
+    cboNotePaperType->addItems({QString(), QStringLiteral("Special Paper"), QStringLiteral("White Paper")});
+    addRow(QStringLiteral("Note Paper Type"), cboNotePaperType);
+    const QStringList letterPapers = {QString(), QStringLiteral("Letter Head"), QStringLiteral("White Paper")};
+    cboLetterPaperType = makeControl<QComboBox>(tab, "cboLetterPaperType");
+    cboLetterPaperType->addItems(letterPapers);
+    addRow(QStringLiteral("Letter Paper Type"), cboLetterPaperType);
+    cboLetterPage2sPaperType = makeControl<QComboBox>(tab, "cboLetterPage2sPaperType");
+    cboLetterPage2sPaperType->addItems(letterPapers);
+    addRow(QStringLiteral("Multiple Pages for Letters should be printed on:"), cboLetterPage2sPaperType);
+    cboLetterQuestionPaperType = makeControl<QComboBox>(tab, "cboLetterQuestionPaperType");
+    cboLetterQuestionPaperType->addItems(letterPapers);
+    addRow(QStringLiteral("'Question' Pages for Letters should be printed on:"), cboLetterQuestionPaperType);
+    return tab;
+}
+
+QWidget *frmQLMDoctorInfo::buildSpecialFeaturesTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabSpecialFeatures"));
+    auto *g = new QGridLayout(tab);
+    int row = 0;
+    chkMaintainRefferalDatabase = makeControl<QCheckBox>(tab, "chkMaintainRefferalDatabase", QStringLiteral("Maintain Refferal Database"));
+    chkExtractRefferalDatabase = makeControl<QCheckBox>(tab, "chkExtractRefferalDatabase", QStringLiteral("Extract Refferals from Database"));
+    chkStandardCoverLetters = makeControl<QCheckBox>(tab, "chkStandardCoverLetters", QStringLiteral("Create Standard Cover Letters from Notes"));
+    chkCustomCoverLetters = makeControl<QCheckBox>(tab, "chkCustomCoverLetters", QStringLiteral("Create Custom Cover Letters from Notes"));
+    for (QCheckBox *c : {chkMaintainRefferalDatabase, chkExtractRefferalDatabase, chkStandardCoverLetters, chkCustomCoverLetters})
+        g->addWidget(c, row++, 0, 1, 3);
+    lblFormLetterFile = makeControl<QLabel>(tab, "lblFormLetterFile", QStringLiteral("Form Cover Letter File Name"));
+    cboFormLetterFile = makeControl<QComboBox>(tab, "cboFormLetterFile");
+    g->addWidget(lblFormLetterFile, row, 0);
+    g->addWidget(cboFormLetterFile, row++, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Fields to include on the Cover Letters"), tab), row++, 0, 1, 3);
+    cboCustomFields = makeControl<QComboBox>(tab, "cboCustomFields");
+    cmdAddCustomField = makeControl<QPushButton>(tab, "cmdAddCustomField", QStringLiteral("Add"));
+    cmdDeleteCustomField = makeControl<QPushButton>(tab, "cmdDeleteCustomField", QStringLiteral("Delete"));
+    lstCustomFields = makeControl<QListWidget>(tab, "lstCustomFields");
+    g->addWidget(cboCustomFields, row, 0);
+    g->addWidget(cmdAddCustomField, row, 1);
+    g->addWidget(cmdDeleteCustomField, row++, 2);
+    g->addWidget(lstCustomFields, row++, 0, 1, 3);
+    chkLabelsNotes = makeControl<QCheckBox>(tab, "chkLabelsNotes", QStringLiteral("Create Labels from Notes"));
+    chkLabelsLetters = makeControl<QCheckBox>(tab, "chkLabelsLetters", QStringLiteral("Create Labels from Letters"));
+    chkDictationSummary = makeControl<QCheckBox>(tab, "chkDictationSummary", QStringLiteral("Dictation Summary"));
+    chkPrintHardcopy = makeControl<QCheckBox>(tab, "chkPrintHardcopy", QStringLiteral("Print Hardcopy for delivery"));
+    chkResaveFile = makeControl<QCheckBox>(tab, "chkResaveFile", QStringLiteral("Rename File  when closing"));
+    for (QCheckBox *c : {chkLabelsNotes, chkLabelsLetters, chkDictationSummary, chkPrintHardcopy, chkResaveFile})
+        g->addWidget(c, row++, 0, 1, 3);
+
+    connect(cmdAddCustomField, &QPushButton::clicked, this, [this] {
+        if (!cboCustomFields->currentText().isEmpty())
+            lstCustomFields->addItem(cboCustomFields->currentText());
+        cboCustomFields->setCurrentIndex(0);
+    });
+    connect(cmdDeleteCustomField, &QPushButton::clicked, this, [this] {
+        const QList<QListWidgetItem *> selected = lstCustomFields->selectedItems();
+        if (selected.isEmpty()) {
+            msgBox(QStringLiteral("You have not selected any Custom Fields to Delete.\n\nSelect a Custom Field and try again."));
+            return;
+        }
+        qDeleteAll(selected);
+        markDirty();
+    });
+    return tab;
+}
+
+QWidget *frmQLMDoctorInfo::buildNoteHeaderTab()
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabNoteHeader"));
+    auto *g = new QGridLayout(tab);
+    lblHeaderLayout = makeControl<QLabel>(tab, "lblHeaderLayout", QStringLiteral("Header Layout"));
+    grdHeader = makeControl<QTableWidget>(tab, "grdHeader", HeaderLayout::kRows, HeaderLayout::kColumns);
+    grdHeader->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdHeader->setSelectionMode(QAbstractItemView::SingleSelection);
+    cboHeaderLabel = makeControl<QComboBox>(grdHeader->viewport(), "cboHeaderLabel");
+    cboHeaderLabel->hide();
+    cmdAddHeader = makeControl<QPushButton>(tab, "cmdAddHeader", QStringLiteral("Add"));
+    cmdDeleteHeader = makeControl<QPushButton>(tab, "cmdDeleteHeader", QStringLiteral("Delete"));
+    g->addWidget(lblHeaderLayout, 0, 0);
+    g->addWidget(grdHeader, 1, 0, 1, 3);
+    g->addWidget(cmdAddHeader, 2, 1);
+    g->addWidget(cmdDeleteHeader, 2, 2);
+
+    cboHeaderLabel->installEventFilter(this);
+    grdHeader->installEventFilter(this);
+    connect(cmdAddHeader, &QPushButton::clicked, this, [this] {
+        showChooser(qMax(0, grdHeader->currentRow()), qMax(0, grdHeader->currentColumn()));
+    });
+    connect(cmdDeleteHeader, &QPushButton::clicked, this, &frmQLMDoctorInfo::deleteHeaderCell);
+    connect(grdHeader, &QTableWidget::cellDoubleClicked, this, &frmQLMDoctorInfo::showChooser);
+    // Leaving the cell writes the chooser's label into it.
+    connect(grdHeader, &QTableWidget::currentCellChanged, this, [this] { commitChooser(); });
+    return tab;
+}
+
+// ---- loading ----
+
+void frmQLMDoctorInfo::loadWindow()
+{
+    for (QComboBox *fonts : {cboNoteFontSize, cboLetterFontSize}) {
+        fonts->addItem(QString());
+        for (int size = 7; size <= 14; ++size)
+            fonts->addItem(QString::number(size));
+    }
+    cboCustomFields->addItems(kCustomFieldChoices);
+    cboDoctorUnits->addItems({QStringLiteral("Minutes"), QStringLiteral("Sides")});
+    cboDoctorUnits->setCurrentIndex(1);
+
+    fillQuietly(cboSelectPractice, settings().get(Values::kSettings, Values::kPracticeList, QStringLiteral("None")));
+    if (cboSelectPractice->count() <= 1) {
+        msgBox(QStringLiteral("There are no Practices set up.\nPlease go to the Practice Information screen, then try again."));
+        blnUnloadForm = true;
+        return;
+    }
+    clearForm();
+    moveToTopLeft();
+}
+
+QString frmQLMDoctorInfo::practice() const
+{
+    return cboSelectPractice->currentIndex() > 0 ? cboSelectPractice->currentText() : QString();
+}
+
+QString frmQLMDoctorInfo::selectedDoctor() const
+{
+    return cboSelectDoctor->currentIndex() > 0 ? cboSelectDoctor->currentText() : QString();
+}
+
+bool frmQLMDoctorInfo::access() const
+{
+    const frmQLMMainForm *main = frmQLMMainForm::instance();
+    return main && main->blnAccess;
+}
+
+void frmQLMDoctorInfo::lockPractice(const QString &name)
+{
+    const int index = cboSelectPractice->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index > 0)
+        cboSelectPractice->setCurrentIndex(index);
+    cboSelectPractice->setEnabled(false);
+}
+
+void frmQLMDoctorInfo::loadPractice()
+{
+    const QString section = practice();
+    const QString displayName = settings().get(section, QStringLiteral("DisplayName"));
+    txtDisplayName->setText(displayName.isEmpty() ? section : displayName);
+    clearForm();
+    txtDoctorAddress->setPlainText(settings().get(section, QStringLiteral("Address")));
+    fillQuietly(cboSelectDoctor, section.isEmpty() ? QStringLiteral("None") : settings().get(section, Values::kDoctorList, QStringLiteral("None")));
+    if (cboSelectDoctor->count() > 1) {
+        selectQuietly(cboSelectDoctor, cboSelectDoctor->itemText(1));
+        loadDoctor();
+    }
+    boolDirty = false;
+}
+
+void frmQLMDoctorInfo::clearForm()
+{
+    m_loading = true;
+    // Form files: the ".doc" files of the form-letter folder.
+    const QString folder = settings().get(Values::kSettings, QStringLiteral("FormLetterFolder"), Places::programFolder());
+    cboFormLetterFile->clear();
+    cboFormLetterFile->addItem(QString());
+    cboFormLetterFile->addItems(QDir(folder).entryList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name));
+
+    txtDoctorInitials->setEnabled(true);
+    chkActiveDoctor->setChecked(true);
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        if (box != chkActiveDoctor)
+            box->setChecked(box == chkPrintHardcopy);
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (e != txtDisplayName && !qobject_cast<QComboBox *>(e->parentWidget()))
+            e->clear();
+    txtDoctorAddress->clear();
+    lstHeadingsToRemove->clear();
+    lstCustomFields->clear();
+    cboCustomFields->setCurrentIndex(0);
+    cboDoctorUnits->setCurrentIndex(1);
+    for (QComboBox *list : {cboNoteFontSize, cboLetterFontSize, cboNotePaperType, cboLetterPaperType,
+                            cboLetterPage2sPaperType, cboLetterQuestionPaperType, cboNoteTokens, cboLetterTokens})
+        list->setCurrentIndex(0);
+
+    hideChooser();
+    grdHeader->clearContents();
+    grdAdditionalDoctors->clearContents();
+    grdAdditionalDoctors->setRowCount(1);
+    fraAdditionalDoctors->setTitle(QStringLiteral("Additional Doctors"));
+    m_noteTokens.clear();
+    m_letterTokens.clear();
+    m_note.undoAllowed = m_letter.undoAllowed = false;
+
+    // A new doctor starts from the practice's copies of the doctor saved last.
+    if (!practice().isEmpty()) {
+        const DoctorRecord copies = DoctorRecord::practiceDefaults(settings(), practice());
+        txtDoctorAddress->setPlainText(copies.address);
+        selectText(cboNoteFontSize, copies.noteFontSize);
+        selectText(cboLetterFontSize, copies.letterFontSize);
+        selectPosition(cboNotePaperType, copies.notePaperType);
+        selectPosition(cboLetterPaperType, copies.letterPaperType);
+        selectPosition(cboLetterPage2sPaperType, copies.letterPage2sPaperType);
+        selectPosition(cboLetterQuestionPaperType, copies.letterQuestionPaperType);
+        lstHeadingsToRemove->addItems(copies.headingsToRemove);
+        m_noteTokens.load(copies.multiPageNoteFormat.join(QLatin1Char(';')));
+        m_letterTokens.load(copies.multiPageLetterFormat.join(QLatin1Char(';')));
+    }
+    showTokens(m_note, m_noteTokens.historyLength() > 1);
+    showTokens(m_letter, m_letterTokens.historyLength() > 1);
+    applyRules();
+    m_loading = false;
+    boolDirty = false;
+}
+
+void frmQLMDoctorInfo::loadDoctor()
+{
+    const QString initials = selectedDoctor();
+    if (initials.isEmpty())
+        return;
+    m_loading = true;
+    const DoctorRecord r = DoctorRecord::load(settings(), practice(), initials, true);
+
+    chkActiveDoctor->setChecked(r.active);
+    txtDoctorInitials->setText(initials);
+    txtDoctorFullName->setText(r.fullName);
+    txtDoctorAddress->setPlainText(r.address);
+    for (int i = 0; i < 3; ++i) {
+        txtDoctorContact[i]->setText(r.contacts[i]);
+        txtDoctorComments[i]->setText(r.comments[i]);
+    }
+    txtDoctorMainAreaCode->setText(r.mainAreaCode);
+    txtDoctorMainNumber->setText(r.mainNumber);
+    txtDoctorFaxAreaCode->setText(r.faxAreaCode);
+    txtDoctorFaxNumber->setText(r.faxNumber);
+    if (const int units = cboDoctorUnits->findText(r.units); units >= 0)
+        cboDoctorUnits->setCurrentIndex(units);
+    grdAdditionalDoctors->setRowCount(qMax(1, int(r.additionalInitials.size())));
+    for (int i = 0; i < r.additionalInitials.size(); ++i) {
+        setCell(grdAdditionalDoctors, i, 1, r.additionalInitials[i]);
+        setCell(grdAdditionalDoctors, i, 2, r.additionalNames.value(i));
+    }
+
+    chkRemoveExtraBlankLines->setChecked(r.removeExtraBlankLines);
+    txtNumOfBlankLines->setText(r.numOfBlankLines);
+    lstHeadingsToRemove->clear();
+    lstHeadingsToRemove->addItems(r.headingsToRemove);
+    chkNotePage2s->setChecked(r.notePage2s);
+    txtNoteLinesMin->setText(r.noteLinesMin);
+    m_noteTokens.load(r.multiPageNoteFormat.join(QLatin1Char(';')));
+    chkLetterPage2s->setChecked(r.letterPage2s);
+    txtLetterLinesMin->setText(r.letterLinesMin);
+    m_letterTokens.load(r.multiPageLetterFormat.join(QLatin1Char(';')));
+    showTokens(m_note, m_noteTokens.historyLength() > 1);
+    showTokens(m_letter, m_letterTokens.historyLength() > 1);
+    chkOkToShrinkFont->setChecked(r.okToShrinkFont);
+    txtSmallestFont->setText(r.smallestFont);
+
+    selectText(cboNoteFontSize, r.noteFontSize);
+    selectText(cboLetterFontSize, r.letterFontSize);
+    selectPosition(cboNotePaperType, r.notePaperType);
+    selectPosition(cboLetterPaperType, r.letterPaperType);
+    selectPosition(cboLetterPage2sPaperType, r.letterPage2sPaperType);
+    selectPosition(cboLetterQuestionPaperType, r.letterQuestionPaperType);
+
+    chkMaintainRefferalDatabase->setChecked(r.maintainRefferalDatabase);
+    chkStandardCoverLetters->setChecked(r.standardCoverLetters);
+    chkCustomCoverLetters->setChecked(r.customCoverLetters);
+    chkExtractRefferalDatabase->setChecked(r.extractRefferalDatabase);
+    chkLabelsNotes->setChecked(r.labelsNotes);
+    chkLabelsLetters->setChecked(r.labelsLetters);
+    chkDictationSummary->setChecked(r.dictationSummary);
+    chkPrintHardcopy->setChecked(r.printHardcopy);
+    chkResaveFile->setChecked(r.resaveFile);
+    lstCustomFields->addItems(r.customFields);
+
+    const int formFile = cboFormLetterFile->findText(r.formLetterFile, Qt::MatchFixedString);
+    if (formFile < 0) {
+        // The form file is no longer in the form-letter folder.
+        settings().save(practice(), r.key(QStringLiteral("FormLetterFile")), QString());
+        cboFormLetterFile->setCurrentIndex(0);
+    } else {
+        cboFormLetterFile->setCurrentIndex(formFile);
+    }
+
+    for (const HeaderCell &cell : r.headings)
+        setCell(grdHeader, cell.row - 1, cell.column - 1, HeaderLayout::kHeading);
+    for (auto it = r.fields.cbegin(); it != r.fields.cend(); ++it)
+        setCell(grdHeader, it->row - 1, it->column - 1, HeaderLayout::labelOf(it.key()));
+
+    applyRules();
+    fraAdditionalDoctors->setTitle(QStringLiteral("Additional Doctors who could be dictating for ") + initials);
+    txtDoctorInitials->setEnabled(false);
+    m_loading = false;
+    boolDirty = false;
+}
+
+// ---- dependency rules ----
+
+bool frmQLMDoctorInfo::headerNeeded() const
+{
+    return chkStandardCoverLetters->isChecked() || chkCustomCoverLetters->isChecked() || chkLabelsNotes->isChecked()
+        || chkDictationSummary->isChecked() || chkNotePage2s->isChecked()
+        || (access() && chkMaintainRefferalDatabase->isChecked());
+}
+
+void frmQLMDoctorInfo::applyRules()
+{
+    enableAll({lblNumOfBlankLines, txtNumOfBlankLines}, chkRemoveExtraBlankLines->isChecked());
+    enableAll({lblSmallestFont, txtSmallestFont}, chkOkToShrinkFont->isChecked());
+    for (TokenControls *t : {&m_note, &m_letter}) {
+        const bool on = t->box->isChecked();
+        enableAll({t->linesMin, t->choice, t->display, t->add}, on);
+        t->undo->setEnabled(on && t->undoAllowed);
+    }
+    const bool cover = chkStandardCoverLetters->isChecked() || chkCustomCoverLetters->isChecked();
+    enableAll({lblFormLetterFile, cboFormLetterFile, cboCustomFields, lstCustomFields, cmdAddCustomField,
+                cmdDeleteCustomField},
+               cover);
+    chkMaintainRefferalDatabase->setEnabled(access());
+    const bool extract = access() && chkMaintainRefferalDatabase->isChecked() && chkStandardCoverLetters->isChecked();
+    if (!extract)
+        chkExtractRefferalDatabase->setChecked(false);
+    chkExtractRefferalDatabase->setEnabled(extract);
+    const bool header = headerNeeded();
+    enableAll({grdHeader, lblHeaderLayout, cmdAddHeader, cmdDeleteHeader}, header);
+    if (!header)
+        hideChooser();
+}
+
+void frmQLMDoctorInfo::boxTicked(QCheckBox *box, bool on)
+{
+    const bool layoutWasNeeded = grdHeader->isEnabled();
+    if (on && box == chkStandardCoverLetters)
+        chkCustomCoverLetters->setChecked(false);
+    if (on && box == chkCustomCoverLetters)
+        chkStandardCoverLetters->setChecked(false);
+    applyRules();
+    if (m_loading || !on || layoutWasNeeded || !grdHeader->isEnabled())
+        return;
+    // The layout has just become needed: say why.
+    const std::pair<QCheckBox *, const char *> reasons[] = {
+        {chkStandardCoverLetters, "to Create Cover Letters from Notes"},
+        {chkCustomCoverLetters, "to Create Custom Cover Letters from Notes"},
+        {chkMaintainRefferalDatabase, "to Maintain a Referral Database from Notes"},
+        {chkLabelsNotes, "to Create Labels from Notes"},
+        {chkDictationSummary, "a Dictation Summary"},
+        {chkNotePage2s, "to process multiple pages for Notes"},
+    };
+    for (const auto &[reasonBox, reason] : reasons)
+        if (reasonBox == box)
+            msgBox(QStringLiteral("Because you want ") + QLatin1String(reason)
+                   + QStringLiteral(", you must enter Note Header information."));
+}
+
+// ---- header layout ----
+
+void frmQLMDoctorInfo::showChooser(int row, int column)
+{
+    if (!grdHeader->isEnabled() || row < 0 || column < 0)
+        return;
+    // The choices: every label not yet in the layout; one date label in it takes both.
+    QStringList choices;
+    const bool dateUsed = layoutHolds(HeaderLayout::kShortDate) || layoutHolds(HeaderLayout::kLongDate);
+    for (const QString &label : HeaderLayout::labels()) {
+        const bool data = HeaderLayout::dataLabels().contains(label);
+        if (!data || !(layoutHolds(label) || (HeaderLayout::isDate(label) && dateUsed)))
+            choices.append(label);
+    }
+    // The label in the cell itself may be chosen again (a date brings back both dates).
+    const QString current = cellText(grdHeader, row, column);
+    if (HeaderLayout::dataLabels().contains(current)) {
+        const QStringList back = HeaderLayout::isDate(current)
+            ? QStringList{HeaderLayout::kShortDate, HeaderLayout::kLongDate}
+            : QStringList{current};
+        for (const QString &label : back)
+            if (!choices.contains(label))
+                choices.append(label);
+        const QString blank = choices.takeFirst();
+        choices.sort();
+        choices.prepend(blank);
+    }
+    cboHeaderLabel->clear();
+    cboHeaderLabel->addItems(choices);
+    cboHeaderLabel->setCurrentIndex(0);
+    m_chooserRow = row;
+    m_chooserColumn = column;
+    {
+        const QSignalBlocker block(grdHeader);
+        grdHeader->setCurrentCell(row, column);
+    }
+    cboHeaderLabel->setGeometry(grdHeader->visualRect(grdHeader->model()->index(row, column)));
+    cboHeaderLabel->show();
+    cboHeaderLabel->setFocus();
+}
+
+void frmQLMDoctorInfo::commitChooser()
+{
+    if (cboHeaderLabel->isHidden() || m_chooserRow < 0)
+        return;
+    const QString label = cboHeaderLabel->currentText();
+    setCell(grdHeader, m_chooserRow, m_chooserColumn, label);
+    hideChooser();
+    markDirty();
+}
+
+void frmQLMDoctorInfo::hideChooser()
+{
+    cboHeaderLabel->hide();
+    m_chooserRow = m_chooserColumn = -1;
+}
+
+bool frmQLMDoctorInfo::layoutHolds(const QString &label) const
+{
+    for (int r = 0; r < grdHeader->rowCount(); ++r)
+        for (int c = 0; c < grdHeader->columnCount(); ++c)
+            if (cellText(grdHeader, r, c) == label)
+                return true;
+    return false;
+}
+
+void frmQLMDoctorInfo::deleteHeaderCell()
+{
+    const int row = grdHeader->currentRow();
+    const int column = grdHeader->currentColumn();
+    if (row < 0 || column < 0)
+        return;
+    hideChooser();
+    const QString label = cellText(grdHeader, row, column);
+    setCell(grdHeader, row, column, QString());
+    // The field leaves the doctor's layout at once, saved or not.
+    if (HeaderLayout::dataLabels().contains(label) && !selectedDoctor().isEmpty())
+        settings().save(practice(), selectedDoctor() + HeaderLayout::keyOf(label), QStringLiteral("None"));
+}
+
+bool frmQLMDoctorInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return MasterDataForm::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == cboHeaderLabel) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            commitChooser();
+            grdHeader->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            hideChooser();
+            grdHeader->setFocus();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int row = m_chooserRow;
+            const int column = m_chooserColumn;
+            commitChooser();
+            const int next = qBound(0, row + (key->key() == Qt::Key_Up ? -1 : 1), HeaderLayout::kRows - 1);
+            grdHeader->setCurrentCell(next, column);
+            grdHeader->setFocus();
+            return true;
+        }
+        default:
+            break;
+        }
+    } else if (watched == grdHeader && !key->text().trimmed().isEmpty()) {
+        // Typing in a cell opens the chooser there.
+        showChooser(grdHeader->currentRow(), grdHeader->currentColumn());
+        return true;
+    }
+    return MasterDataForm::eventFilter(watched, event);
+}
+
+// ---- lists ----
+
+void frmQLMDoctorInfo::showTokens(TokenControls &t, bool undoAllowed)
+{
+    t.display->setPlainText(t.tokens->display());
+    t.undoAllowed = undoAllowed;
+    t.undo->setEnabled(t.box->isChecked() && undoAllowed);
+}
+
+void frmQLMDoctorInfo::addToken(TokenControls &t)
+{
+    if (t.choice->currentText().trimmed().isEmpty())
+        return;
+    t.tokens->add(t.choice->currentText());
+    showTokens(t, true);
+}
+
+void frmQLMDoctorInfo::undoToken(TokenControls &t)
+{
+    t.tokens->undo();
+    showTokens(t, t.tokens->canUndo());
+}
+
+void frmQLMDoctorInfo::addAdditionalDoctor()
+{
+    if (txtAdditionalInitials->text().isEmpty()) {
+        msgBox(QStringLiteral("You must enter the Doctor's Initials."));
+        txtAdditionalInitials->setFocus();
+        return;
+    }
+    if (txtAdditionalName->text().isEmpty()) {
+        msgBox(QStringLiteral("You must enter the Doctor's Full Name."));
+        txtAdditionalName->setFocus();
+        return;
+    }
+    int row = 0;
+    if (grdAdditionalDoctors->rowCount() > 1 || !cellText(grdAdditionalDoctors, 0, 1).isEmpty()) {
+        row = grdAdditionalDoctors->rowCount();
+        grdAdditionalDoctors->insertRow(row);
+    }
+    setCell(grdAdditionalDoctors, row, 1, txtAdditionalInitials->text().toUpper());
+    setCell(grdAdditionalDoctors, row, 2, txtAdditionalName->text());
+    txtAdditionalInitials->clear();
+    txtAdditionalName->clear();
+    txtAdditionalInitials->setFocus();
+}
+
+void frmQLMDoctorInfo::deleteAdditionalDoctors()
+{
+    if (grdAdditionalDoctors->rowCount() <= 1 && cellText(grdAdditionalDoctors, 0, 1).isEmpty())
+        return;
+    QList<int> rows;
+    for (const QModelIndex &index : grdAdditionalDoctors->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<int> removed;
+    for (int row : rows) {
+        const QString initials = cellText(grdAdditionalDoctors, row, 1);
+        if (msgBox(QStringLiteral("Would you like to remove ") + initials + QStringLiteral(" from the Additional Doctor List?"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QStringLiteral("Remove Doctor?"),
+                   QMessageBox::No)
+            == QMessageBox::Yes)
+            removed.prepend(row);
+    }
+    for (int row : removed)
+        grdAdditionalDoctors->removeRow(row);
+    if (grdAdditionalDoctors->rowCount() == 0)
+        grdAdditionalDoctors->setRowCount(1);
+    if (!removed.isEmpty())
+        markDirty();
+}
+
+// ---- add, save, delete, close ----
+
+void frmQLMDoctorInfo::add()
+{
+    if (!saveChangesFirst(proceedingQuestion(selectedDoctor(), QStringLiteral("Doctor")).replace(
+            QStringLiteral("proceeding."), QStringLiteral("proceeding?"))))
+        return;
+    selectQuietly(cboSelectDoctor, QString());
+    clearForm();
+    if (isVisible())
+        txtDoctorInitials->setFocus();
+}
+
+bool frmQLMDoctorInfo::fail(const QString &message, Tab tab, QWidget *focus)
+{
+    msgBox(message);
+    tabDoctor->setCurrentIndex(tab);
+    focus->setFocus();
+    return false;
+}
+
+bool frmQLMDoctorInfo::saveRecord()
+{
+    if (practice().isEmpty())
+        return fail(QStringLiteral("You must select a Practice before you can process Doctor Information."), General,
+                    cboSelectPractice);
+    if (txtDoctorInitials->text().isEmpty())
+        return fail(QStringLiteral("You must enter the Doctor's Initials before Saving."), General, txtDoctorInitials);
+    if (txtDoctorFullName->text().isEmpty())
+        return fail(QStringLiteral("You must enter the Doctor's Full Name before Saving."), General, txtDoctorFullName);
+    if (chkRemoveExtraBlankLines->isChecked() && txtNumOfBlankLines->text().isEmpty())
+        return fail(QStringLiteral("You must enter the Number of Blank Lines that are allowed."), Format, txtNumOfBlankLines);
+    if (chkOkToShrinkFont->isChecked() && txtSmallestFont->text().isEmpty())
+        return fail(QStringLiteral("You must enter a Minimum Font Size for Letters."), Format, txtSmallestFont);
+    const std::pair<QComboBox *, const char *> paper[] = {
+        {cboNoteFontSize, "You must enter Note Font Size."},
+        {cboNotePaperType, "You must enter Note Paper Type."},
+        {cboLetterFontSize, "You must enter Letter Font Size."},
+        {cboLetterPaperType, "You must enter Letter Paper Type."},
+        {cboLetterPage2sPaperType, "You must enter Letter Multiple Page Paper Type."},
+        {cboLetterQuestionPaperType, "You must enter Letter Question Paper Type."},
+    };
+    for (const auto &[list, message] : paper)
+        if (list->currentIndex() <= 0)
+            return fail(QString::fromUtf8(message), Paper, list);
+
+    const bool cover = chkStandardCoverLetters->isChecked() || chkCustomCoverLetters->isChecked();
+    if (grdHeader->isEnabled()) {
+        auto missing = [this](const QString &message) { return fail(message, NoteHeader, cmdAddHeader); };
+        if (!layoutHolds(QStringLiteral("PT. Name")))
+            return missing(QStringLiteral("You must decide where to put the PT. Name."));
+        const bool needsDate = cover || chkDictationSummary->isChecked() || chkNotePage2s->isChecked()
+            || (access() && chkMaintainRefferalDatabase->isChecked());
+        if (needsDate && !layoutHolds(HeaderLayout::kShortDate) && !layoutHolds(HeaderLayout::kLongDate))
+            return missing(QStringLiteral("You must decide where to put the Date."));
+        if (chkDictationSummary->isChecked() && !layoutHolds(QStringLiteral("Appt. Desc.")))
+            return missing(QStringLiteral("You must decide where to put the Appt. Desc."));
+        if (cover) {
+            // Each custom field needs the header field it is read from.
+            const std::tuple<const char *, const char *, const char *> needs[] = {
+                {"<Appt.Desc.>", "Appt. Desc.", "You must decide where to put the Appt. Desc."},
+                {"<DOB>", "DOB", "You must decide where to put the DOB."},
+                {"<PatientNumber>", "PT. Number", "You must decide where to put the Patient Number."},
+                {"<SSN>", "SSN", " You must decide where to put the SSN."},
+            };
+            const QStringList fields = itemsOf(lstCustomFields);
+            for (const auto &[field, label, message] : needs)
+                if (fields.contains(QLatin1String(field)) && !layoutHolds(QLatin1String(label)))
+                    return missing(QString::fromUtf8(message));
+        }
+    }
+    if (chkNotePage2s->isChecked() && txtNoteLinesMin->text().isEmpty())
+        return fail(QStringLiteral("You must enter the Minimum Note Lines."), Format, txtNoteLinesMin);
+    if (chkLetterPage2s->isChecked() && txtLetterLinesMin->text().isEmpty())
+        return fail(QStringLiteral("You must enter the Minimum Letter Lines."), Format, txtLetterLinesMin);
+    if (cover && cboFormLetterFile->currentText().isEmpty())
+        return fail(QStringLiteral("You must select a Form file for the Cover Letters"), SpecialFeatures, cboFormLetterFile);
+
+    if (cboSelectDoctor->currentIndex() <= 0) {
+        const QString typed = txtDoctorInitials->text().toUpper();
+        // Keys ignore case, so initials differing only in case are the same doctor.
+        const int found = cboSelectDoctor->findText(typed, Qt::MatchFixedString);
+        if (found > 0) {
+            const QString existing = cboSelectDoctor->itemText(found);
+            if (!replaceExisting(typed)) {
+                selectQuietly(cboSelectDoctor, QString());
+                return false;
+            }
+            selectQuietly(cboSelectDoctor, existing);
+        } else {
+            addToSelection(cboSelectDoctor, typed);
+        }
+    }
+
+    DoctorRecord r;
+    r.practice = practice();
+    r.initials = cboSelectDoctor->currentText();
+    r.active = chkActiveDoctor->isChecked();
+    r.fullName = txtDoctorFullName->text();
+    r.address = txtDoctorAddress->toPlainText();
+    for (int i = 0; i < 3; ++i) {
+        r.contacts[i] = txtDoctorContact[i]->text();
+        r.comments[i] = txtDoctorComments[i]->text();
+    }
+    r.mainAreaCode = txtDoctorMainAreaCode->text();
+    r.mainNumber = txtDoctorMainNumber->text();
+    r.faxAreaCode = txtDoctorFaxAreaCode->text();
+    r.faxNumber = txtDoctorFaxNumber->text();
+    r.units = cboDoctorUnits->currentText();
+    for (int row = 0; row < grdAdditionalDoctors->rowCount(); ++row) {
+        if (cellText(grdAdditionalDoctors, row, 1).isEmpty())
+            continue;
+        r.additionalInitials.append(cellText(grdAdditionalDoctors, row, 1));
+        r.additionalNames.append(cellText(grdAdditionalDoctors, row, 2));
+    }
+    r.removeExtraBlankLines = chkRemoveExtraBlankLines->isChecked();
+    r.numOfBlankLines = txtNumOfBlankLines->text();
+    r.headingsToRemove = itemsOf(lstHeadingsToRemove);
+    r.notePage2s = chkNotePage2s->isChecked();
+    r.noteLinesMin = txtNoteLinesMin->text();
+    r.multiPageNoteFormat = m_noteTokens.tokens();
+    r.letterPage2s = chkLetterPage2s->isChecked();
+    r.letterLinesMin = txtLetterLinesMin->text();
+    r.multiPageLetterFormat = m_letterTokens.tokens();
+    r.okToShrinkFont = chkOkToShrinkFont->isChecked();
+    r.smallestFont = txtSmallestFont->text();
+    r.noteFontSize = cboNoteFontSize->currentText();
+    r.letterFontSize = cboLetterFontSize->currentText();
+    r.notePaperType = cboNotePaperType->currentIndex();
+    r.letterPaperType = cboLetterPaperType->currentIndex();
+    r.letterPage2sPaperType = cboLetterPage2sPaperType->currentIndex();
+    r.letterQuestionPaperType = cboLetterQuestionPaperType->currentIndex();
+    r.maintainRefferalDatabase = chkMaintainRefferalDatabase->isChecked();
+    r.extractRefferalDatabase = chkExtractRefferalDatabase->isChecked();
+    r.standardCoverLetters = chkStandardCoverLetters->isChecked();
+    r.customCoverLetters = chkCustomCoverLetters->isChecked();
+    r.formLetterFile = cboFormLetterFile->currentText();
+    r.customFields = itemsOf(lstCustomFields);
+    r.labelsNotes = chkLabelsNotes->isChecked();
+    r.labelsLetters = chkLabelsLetters->isChecked();
+    r.dictationSummary = chkDictationSummary->isChecked();
+    r.printHardcopy = chkPrintHardcopy->isChecked();
+    r.resaveFile = chkResaveFile->isChecked();
+    for (int row = 0; row < HeaderLayout::kRows; ++row) {
+        for (int column = 0; column < HeaderLayout::kColumns; ++column) {
+            const QString label = cellText(grdHeader, row, column);
+            const HeaderCell cell{row + 1, column + 1};
+            if (label == HeaderLayout::kHeading)
+                r.headings.append(cell);
+            else if (!label.isEmpty())
+                r.fields.insert(HeaderLayout::keyOf(label), cell);
+        }
+    }
+    {
+        SettingsStore::Batch batch(settings());
+        Values::saveMasterList(settings(), r.practice, Values::kDoctorList, *cboSelectDoctor);
+        r.save(settings());
+    }
+    txtDoctorInitials->setText(r.initials);
+    txtDoctorInitials->setEnabled(false);
+    boolDirty = false;
+    fraAdditionalDoctors->setTitle(QStringLiteral("Additional Doctors who could be dictating for ") + r.initials);
+    msgBox(r.initials + QStringLiteral(" has been updated."));
+    return true;
+}
+
+void frmQLMDoctorInfo::remove()
+{
+    const QString initials = selectedDoctor();
+    if (!confirmDelete(deleteQuestion(initials, QStringLiteral("Doctor"))))
+        return;
+    if (!initials.isEmpty()) {
+        SettingsStore::Batch batch(settings());
+        DoctorRecord::remove(settings(), practice(), initials);
+        removeFromSelection(cboSelectDoctor, initials);
+        Values::saveMasterList(settings(), practice(), Values::kDoctorList, *cboSelectDoctor);
+    }
+    clearForm();
+}
+
+bool frmQLMDoctorInfo::queryClose()
+{
+    return saveChangesBeforeClose(exitingQuestion(selectedDoctor(), QStringLiteral("Doctor")));
+}

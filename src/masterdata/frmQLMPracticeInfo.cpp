@@ -263,11 +263,7 @@ bool frmQLMPracticeInfo::saveRecord()
 void frmQLMPracticeInfo::remove()
 {
     const QString name = selectedPractice();
-    const QString question = name.isEmpty()
-        ? QStringLiteral("Are you sure that you want to Delete this Practice?")
-        : QStringLiteral("Are you sure that you want to Delete ") + name
-            + QStringLiteral(" and all of the associated Data?");
-    if (!confirmDelete(question))
+    if (!confirmDelete(deleteQuestion(name, QStringLiteral("Practice"))))
         return;
     if (!name.isEmpty()) {
         SettingsStore::Batch batch(settings());
@@ -333,9 +329,5 @@ void frmQLMPracticeInfo::openDoctorInfo()
 
 bool frmQLMPracticeInfo::queryClose()
 {
-    const QString name = selectedPractice();
-    return saveChangesBeforeClose(name.isEmpty()
-                                      ? QStringLiteral("Do you want to save changes to this Practice before exiting?")
-                                      : QStringLiteral("Do you want to save changes to ") + name
-                                          + QStringLiteral(" before exiting?"));
+    return saveChangesBeforeClose(exitingQuestion(selectedPractice(), QStringLiteral("Practice")));
 }
