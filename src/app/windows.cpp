@@ -4,6 +4,8 @@
 #include "frmQLMPracticeInfo.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
+#include "frmQLMOptions.h"
+#include "Ui.h"
 #include "frmQLMProjectForm.h"
 
 // One block per window or command; each names the menu item (object name) it answers.
@@ -14,6 +16,11 @@ void registerWindows()
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuRestoreSettings"), [](frmQLMMainForm &) { SettingsBackup::restoreCommand(); });
     // The login window: at start-up and for "Login as New User".
     frmQLMMainForm::setLoginHandler([](frmQLMMainForm &main) { return frmQLMLogin::showLogin(&main); });
+    // The options window (Tools menu), modal.
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOptions"), [](frmQLMMainForm &main) {
+        frmQLMOptions options(&main);
+        ui().exec(options);
+    });
     // Practice Information (Tools menu); the main window checks "PracticeInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });

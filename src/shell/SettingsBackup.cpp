@@ -192,7 +192,7 @@ void backupCommand()
         if (!fileName.isEmpty())
             break;
         const Ui::Button answer =
-            msgBox(QStringLiteral("You clicked cancel.\r\n\r\nWould you like to cancel saving the Backup File?"),
+            msgBox(QStringLiteral("You clicked cancel.\n\nWould you like to cancel saving the Backup File?"),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QStringLiteral("Cancel save?"),
                    QMessageBox::No);
         if (answer != QMessageBox::No)

@@ -139,7 +139,7 @@ TEST_F(BackupTest, RestoreMergesIntoTheStore)
 TEST_F(BackupTest, CancellingTheSaveDialogAsksAndCanShowItAgain)
 {
     settings().save("Settings", "BackupFolder", path(""));
-    const QString question = "You clicked cancel.\r\n\r\nWould you like to cancel saving the Backup File?";
+    const QString question = "You clicked cancel.\n\nWould you like to cancel saving the Backup File?";
     m_ui->expectSaveFile("").expectMessage(question, QMessageBox::No)
         .expectSaveFile(path("again")).expectMessage("Your settings have been backed up.");
     SettingsBackup::backupCommand();

@@ -1,16 +1,10 @@
-#include "QlmTest.h"
+#include "UsersFixture.h"
 
 #include "Passwords.h"
 #include "Users.h"
-#include "frmQLMLogin.h"
-#include "frmQLMMainForm.h"
 #include "windows.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -44,55 +38,7 @@ TEST(Passwords, HashIsSaltedAndVerifies)
     EXPECT_FALSE(Passwords::verify("plain", "plainer"));
 }
 
-class LoginTest : public QlmTest
-{
-protected:
-    void SetUp() override
-    {
-        QlmTest::SetUp();
-        SettingsStore &s = settings();
-        s.save("Settings", "Trans", "jd-Jane,mk-Mary,ow-Olga,zz-Gone");
-        s.save("jd-Jane", "Active", "1");
-        s.save("mk-Mary", "Active", "1");
-        s.save("ow-Olga", "Active", "1");
-        s.save("ow-Olga", "PayType", "2");
-        s.save("zz-Gone", "Active", "0");
-        main = std::make_unique<frmQLMMainForm>();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        QlmTest::TearDown();
-    }
-
-    struct Typed
-    {
-        QString user;
-        QString password;
-        QString newPassword = {};
-        QString reEnter = {};
-        bool change = false;
-    };
-
-    // Queues the login window: types, clicks OK, and answers with its result.
-    void expectLogin(const Typed &t, bool *wideWhenChosen = nullptr)
-    {
-        m_ui->expectDialog("frmQLMLogin", [t, wideWhenChosen](QDialog &d) {
-            auto &login = static_cast<frmQLMLogin &>(d);
-            login.cmbUserName->setCurrentText(t.user);
-            if (wideWhenChosen)
-                *wideWhenChosen = login.isWide();
-            login.chkChangePassword->setChecked(t.change);
-            login.txtPassword->setText(t.password);
-            login.txtNewPassword->setText(t.newPassword);
-            login.txtReEnterPassword->setText(t.reEnter);
-            login.cmdOK->click();
-            return login.result();
-        });
-    }
-
-    std::unique_ptr<frmQLMMainForm> main;
-};
+using LoginTest = UsersFixture;
 
 TEST_F(LoginTest, FirstLoginOfTheSystemSetsThePasswordAndGrantsChangePasswordInfo)
 {
