@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -100,6 +101,12 @@ TEST_F(ProjectTest, AddsTheSampleDayAndRecognisesEveryFile)
     EXPECT_EQ(row(names.indexOf("12-2 nguyen letter.doc")), QStringList({"", "N/A", "", ""}));
     EXPECT_EQ(row(names.indexOf("12-3 dpw labels.doc")), QStringList({"Formated", "N/A", "N/A", ""}));
     EXPECT_EQ(form->lstSourceProjectFiles->currentRow(), names.size() - 1);
+    EXPECT_EQ(form->FGStatus->currentRow(), names.size() - 1);
+    // A press on the list moves the grid's highlight to that file's row.
+    form->show();
+    QListWidget *list = form->lstSourceProjectFiles;
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(form->FGStatus->selectionModel()->selectedRows().value(0).row(), 2);
     EXPECT_EQ(form->strProjectFolder, QDir::toNativeSeparators(sampleFolder() + "/"));
     EXPECT_EQ(main->statusText(), "Ready");
 }
@@ -219,6 +226,15 @@ TEST_F(ProjectTest, UnrecognisedFilesAreAssignedThroughTheDialogOrRemoved)
     EXPECT_EQ(listed(), QStringList({"nobody.doc", "ann labels.doc"}));
     EXPECT_EQ(form->projectFiles.at(0).identity, (FileIdentity{"KL", "Lakeside Family Practice", "/jd", "Note"}));
     EXPECT_EQ(form->projectFiles.at(1).identity, (FileIdentity{"EOR", "Riverside Pediatrics", "/qlm", "Label"}));
+}
+
+TEST_F(ProjectTest, NewerTypedDocumentFormatsAreAddedToo)
+{
+    add({typed("12-4 Park.docx", {"December 4, 2026", "Dear Dr. Hale:", "SAN/rt"}),
+         typed("12-4 finch.odt", {"PATIENT: Harold Finch", "DPW/mk"})});
+    EXPECT_EQ(listed(), QStringList({"12-4 park.docx", "12-4 finch.odt"}));
+    EXPECT_EQ(form->projectFiles.at(0).identity, (FileIdentity{"SAN", "Northgate Cardiology", "/rt", "Letter"}));
+    EXPECT_EQ(form->projectFiles.at(1).identity, (FileIdentity{"DPW", "Northgate Cardiology", "/mk", "Note"}));
 }
 
 TEST_F(ProjectTest, QuestionsAndMissingTranscriptionists)
