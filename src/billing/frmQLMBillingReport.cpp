@@ -198,6 +198,7 @@ ReportRows frmQLMBillingReport::rows() const
 
 void frmQLMBillingReport::setRows(const ReportRows &rows)
 {
+    FG1->clearSpans();
     // The grid keeps one (blank) row below its headings even when there is nothing to show.
     FG1->setRowCount(1 + std::max<int>(1, static_cast<int>(rows.size())));
     for (int r = 1; r < FG1->rowCount(); ++r) {
@@ -250,6 +251,32 @@ void frmQLMBillingReport::ResetBillingReportFlexGrid()
     FG1->setCurrentCell(0, 0);
 }
 
+void frmQLMBillingReport::mergeEqualCells()
+{
+    // A cell joins the one above when both hold the same text and, past the first column,
+    // its left neighbour joined too, so a group reads as one block of date, doctor and typist.
+    FG1->clearSpans();
+    const int rowCount = FG1->rowCount();
+    QList<bool> joinedLeft(rowCount, true);
+    for (int c = 0; c < ReportColumn::DateIndex; ++c) {
+        QList<bool> joined(rowCount, false);
+        for (int r = 2; r < rowCount; ++r) {
+            const QTableWidgetItem *above = FG1->item(r - 1, c);
+            const QTableWidgetItem *item = FG1->item(r, c);
+            joined[r] = joinedLeft[r] && above && item && !item->text().isEmpty() && item->text() == above->text();
+        }
+        for (int r = 1; r < rowCount;) {
+            int end = r + 1;
+            while (end < rowCount && joined[end])
+                ++end;
+            if (end - r > 1)
+                FG1->setSpan(r, c, end - r, 1);
+            r = end;
+        }
+        joinedLeft = joined;
+    }
+}
+
 void frmQLMBillingReport::DoSort()
 {
     ReportRows all = withoutBlankRows(rows());
@@ -263,6 +290,7 @@ void frmQLMBillingReport::ProcessSubTotals()
     const ReportRows out = processSubTotals(withoutBlankRows(rows()));
     ResetBillingReportFlexGrid();
     setRows(out);
+    mergeEqualCells();
     setStatus(Messages::kReady);
 }
 

@@ -88,6 +88,7 @@ private:
     void cmdCreateInvoices_Click();
     void cmdClose_Click();
     void setViewMode();
+    void mergeEqualCells();
     void openEditor(int row, int column, const QString &text);
     // Validates the editor's entry for its cell; true when accepted (or nothing was open).
     bool commitEditor();

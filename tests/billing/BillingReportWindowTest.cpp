@@ -3,6 +3,7 @@
 #include "ReportEditing.h"
 #include "ReportFile.h"
 
+#include "Messages.h"
 #include "QlmTest.h"
 #include "Values.h"
 #include "frmQLMMainForm.h"
@@ -155,6 +156,11 @@ TEST_F(BillingReportWindowTest, OpenShowsTheFileSortedWithBoldSubtotalsAndRefuse
     EXPECT_EQ(cell(w, 1, 1), "AB "); // as stored
     EXPECT_TRUE(w->FG1->item(2, 0)->font().bold());
     EXPECT_FALSE(w->FG1->item(3, 0)->font().bold());
+    // Equal cells of a group show as one; a column joins only where the one before it does.
+    EXPECT_EQ(w->FG1->rowSpan(1, 0), 6);
+    EXPECT_EQ(w->FG1->rowSpan(1, 2), 2);
+    EXPECT_EQ(w->FG1->rowSpan(3, 2), 3);
+    EXPECT_EQ(w->FG1->rowSpan(3, 4), 1);
 
     m_ui->expectOpenFiles({name}).expectMessage(BillingReports::kFileInUse);
     main->runCommand("mnuOpenBillingReport");
@@ -198,6 +204,7 @@ TEST_F(BillingReportWindowTest, EditingValidatesEveryEntryAndRefreshSubtotals)
     QTest::keyClick(w->FG1, '7');
     EXPECT_FALSE(w->TxtEdit->isVisible());
 
+    EXPECT_EQ(w->FG1->rowSpan(1, 0), 3);
     QTest::mouseClick(w->cmdEdit, Qt::LeftButton);
     EXPECT_EQ(w->FG1->rowCount(), 2); // subtotal rows gone
     EXPECT_FALSE(w->cmdSave->isEnabled());
@@ -372,6 +379,17 @@ TEST_F(BillingReportWindowTest, SaveAsAndTheErrorsOfSaving)
     m_ui->expectSaveFile("").expectMessage(
         "You clicked cancel.\n\nWould you like to cancel the saving of " + path("copy.rpt") + "?", QMessageBox::Yes);
     main->runCommand("mnuSaveAs");
+}
+
+TEST_F(BillingReportWindowTest, SaveWithoutTheAnimationIsAbandoned)
+{
+    frmQLMBillingReport *w = newReport({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 10, 10)});
+    Places::setProgramFolder(m_dir.path());
+    m_ui->expectSaveFile(path("r.rpt")).expectMessage(Messages::missingSupportFileText("QLM filecopy.AVI"));
+    w->cmdSave->click();
+    EXPECT_FALSE(QFile::exists(path("r.rpt")));
+    EXPECT_TRUE(w->boolDirty);
+    EXPECT_EQ(w->caption(), "Billing Report 1");
 }
 
 TEST_F(BillingReportWindowTest, ClosingAsksAboutUnsavedChanges)
