@@ -8,6 +8,7 @@ packages=(
   libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   libgtest-dev libgmock-dev
   poppler-utils xvfb xauth fonts-liberation2
+  sqlite3
 )
 
 missing=()
