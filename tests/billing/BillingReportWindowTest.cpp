@@ -167,6 +167,15 @@ TEST_F(BillingReportWindowTest, OpenShowsTheFileSortedWithBoldSubtotalsAndRefuse
     m_ui->expectOpenFiles({});
     main->runCommand("mnuOpenBillingReport");
     EXPECT_EQ(main->colBillingReport.size(), 1);
+
+    // With permissions in force the user needs "BillingReports".
+    main->PermissionsActive = true;
+    main->CurrentUser = "jd-Jane";
+    m_ui->expectMessage(Messages::kNotAuthorized);
+    main->runCommand("mnuOpenBillingReport");
+    settings().save("jd-Jane", "BillingReports", "1");
+    m_ui->expectOpenFiles({});
+    main->runCommand("mnuOpenBillingReport");
 }
 
 TEST_F(BillingReportWindowTest, OpenReportsBadAndEmptyFiles)
