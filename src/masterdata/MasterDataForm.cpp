@@ -271,10 +271,12 @@ void MasterDataForm::dateField(QLineEdit *field)
     });
 }
 
-void MasterDataForm::moveToTopLeft()
+void MasterDataForm::showEvent(QShowEvent *event)
 {
+    ChildForm::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->move(0, 0);
-    else
-        move(0, 0);
 }

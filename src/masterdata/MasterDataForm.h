@@ -125,8 +125,8 @@ protected:
     // The date rule: a refused date shows the date message, clears the field and refocuses it.
     static void dateField(QLineEdit *field);
 
-    // Puts the window at the top-left corner of the main window's work area.
-    void moveToTopLeft();
+    // The window opens at the top-left corner of the main window's work area.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Watch
@@ -143,5 +143,6 @@ private:
     Watch *watchOf(const QComboBox *list);
 
     bool m_listening = true;
+    bool m_placed = false;
     std::vector<std::unique_ptr<Watch>> m_watches;
 };

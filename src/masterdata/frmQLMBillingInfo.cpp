@@ -232,7 +232,6 @@ void frmQLMBillingInfo::loadWindow()
     }
     tabBilling->setCurrentIndex(0);
     clearForm();
-    moveToTopLeft();
 }
 
 void frmQLMBillingInfo::clearForm()

@@ -474,7 +474,6 @@ void frmQLMDoctorInfo::loadWindow()
         return;
     }
     clearForm();
-    moveToTopLeft();
 }
 
 QString frmQLMDoctorInfo::practice() const

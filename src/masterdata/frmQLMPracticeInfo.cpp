@@ -136,7 +136,6 @@ void frmQLMPracticeInfo::loadWindow()
     else
         clearForm();
     boolDirty = false;
-    moveToTopLeft();
 }
 
 QString frmQLMPracticeInfo::selectedPractice() const

@@ -37,7 +37,9 @@ TEST_F(PracticeInfoTest, OpensOnTheFirstPracticeWithItsNameLocked)
     addPractice(QStringLiteral("Acme Medical"), QStringLiteral("1 Main St\nSpringfield"));
     store().save(QStringLiteral("Acme Medical"), QStringLiteral("Active"), QStringLiteral("0"));
     store().save(QStringLiteral("Acme Medical"), QStringLiteral("MainLine"), QStringLiteral("555-1234"));
+    m_main->show();
     auto *f = open();
+    EXPECT_EQ(f->parentWidget()->pos(), QPoint(0, 0));
 
     ASSERT_EQ(f->cboSelectPractice->count(), 3); // inactive practices are listed too
     EXPECT_EQ(f->cboSelectPractice->itemText(0), QString());
