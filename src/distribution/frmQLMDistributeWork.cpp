@@ -529,7 +529,10 @@ bool frmQLMDistributeWork::queryClose()
         && msgBox(QStringLiteral("You have made changes to the Work Data.\n\n"
                                  "Would you like to save this data before exiting?"),
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QStringLiteral("Save Changes?"))
-               == QMessageBox::Yes)
+               == QMessageBox::Yes) {
         Save();
+        // A save that failed leaves the work marked: stay open rather than lose it.
+        return !boolWorkDirty;
+    }
     return true;
 }

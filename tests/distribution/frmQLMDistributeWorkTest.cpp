@@ -193,6 +193,23 @@ TEST_F(DistributeWorkWindow, DistributingMarksTheWorkAndClosingOffersToSaveIt)
     form->cmdDistributeWork->click();
 }
 
+TEST_F(DistributeWorkWindow, ASaveThatFailsWhileClosingKeepsTheWindowAndItsWork)
+{
+    ASSERT_EQ(WorkPlanFile::write(file(), {entry(9999, "", "12-13 ABC", "ABC", "1", "Sides")}), "");
+    auto form = open();
+    form->cmdDistributeWork->click();
+    Places::setProgramFolder(path("gone")); // the file can no longer be written
+
+    const QString question = "You have made changes to the Work Data.\n\nWould you like to save this data before exiting?";
+    m_ui->expectMessage(question, QMessageBox::Yes).expectMessageContaining("could not be saved");
+    EXPECT_FALSE(form->queryClose());
+    EXPECT_TRUE(form->boolWorkDirty);
+    EXPECT_EQ(cell(form->FGWorkPlan[0], 1, ColFileName), "12-13 ABC");
+
+    m_ui->expectMessage(question, QMessageBox::No);
+    EXPECT_TRUE(form->queryClose());
+}
+
 TEST_F(DistributeWorkWindow, ChangedProductionDataCanBecomeTheDefault)
 {
     auto form = open();
