@@ -2,6 +2,7 @@
 
 #include "frmQLMMainForm.h"
 #include "frmQLMPracticeInfo.h"
+#include "frmQLMTransInformation.h"
 #include "SettingsBackup.h"
 #include "frmQLMLogin.h"
 #include "frmQLMOptions.h"
@@ -24,6 +25,9 @@ void registerWindows()
     // Practice Information (Tools menu); the main window checks "PracticeInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });
+    // Transcriptionist Information (Tools menu); the main window checks "TransInfo".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransInfo"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMTransInformation; });
     // Transcription Projects (Tools menu); the main window checks "Projects".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
