@@ -195,8 +195,9 @@ void fromRecords(WorkData &work, const ProductionData &data, const QList<WorkPla
         }
         if (work.plans.isEmpty())
             continue;
+        // Compared as saved, so a TransEntry longer than its field still finds its plan.
         for (int p = 0; p < work.plans.size(); ++p)
-            if (work.plans[p].trans == r.trans)
+            if (WorkPlanFile::storedTrans(work.plans[p].trans) == r.trans)
                 owner = p; // the last equal item wins
         MoveDataToWorkPlan(work, data, owner, rowText(row), r.doctor, r.length, r.units,
                            work.plans[owner].trans);

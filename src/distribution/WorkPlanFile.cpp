@@ -104,6 +104,15 @@ ReadResult decode(const QByteArray &bytes)
     return result;
 }
 
+QString storedTrans(const QString &trans)
+{
+    char field[kDataSize] = {};
+    putText(field, kTrans, trans);
+    QString text;
+    getText(field, kTrans, text);
+    return text;
+}
+
 ReadResult read(const QString &path)
 {
     QFile file(path);

@@ -42,6 +42,9 @@ struct ReadResult
 // surrounding blanks removed. A damaged file gives the records before the damage and the error.
 ReadResult decode(const QByteArray &bytes);
 
+// A plan owner's TransEntry as a reader gets it back: cut to its 15 characters.
+QString storedTrans(const QString &trans);
+
 // A missing file reads as no records.
 ReadResult read(const QString &path);
 // Writes the whole file through a temporary file renamed into place. Returns the error, or

@@ -148,3 +148,33 @@ TEST_F(WorkPlanFileOnDisk, RecordsOfTheWorkAndPlansGoingToTheirOwners)
     EXPECT_EQ(records[2].trans, "jd-Jane");
     EXPECT_EQ(records[3].fileName, "q");
 }
+
+TEST_F(WorkPlanFileOnDisk, APlanOwnerWithALongNameGetsItsFilesBack)
+{
+    settings().save("Settings", "Practice", "Alpha");
+    settings().save("Alpha", "Doctors", "ABC");
+    settings().save("Alpha", "ABCLines", "900");
+    settings().save("Alpha", "ABCTime", "6.5");
+    Production::ProductionData data(settings());
+    const auto withPlans = [] {
+        Work::WorkData work;
+        work.plans = {Work::WorkPlan("aa-Ann"), Work::WorkPlan("jd-Jane Doe-Smith")};
+        return work;
+    };
+    Work::WorkData before = withPlans();
+    Work::FileRow file;
+    file[Work::ColFileName] = "p";
+    file[Work::ColDoctor] = "ABC";
+    file[Work::ColLength] = "1";
+    file[Work::ColUnits] = "Sides";
+    Work::MoveDataToWorkPlan(before, data, 1, Work::rowText(file), "ABC", "1", "Sides", before.plans[1].trans);
+
+    // Saved, the name is cut to 15 characters; read back, the file is still Jane's.
+    const auto records = WorkPlanFile::decode(WorkPlanFile::encode(Work::toRecords(before))).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].trans, "jd-Jane Doe-Smi");
+    Work::WorkData after = withPlans();
+    Work::fromRecords(after, data, records);
+    EXPECT_TRUE(after.plans[0].isEmpty());
+    EXPECT_EQ(after.plans[1].files.size(), 1);
+}
