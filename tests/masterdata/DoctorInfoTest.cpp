@@ -226,6 +226,13 @@ TEST_F(DoctorInfoTest, ADateLabelTakesBothDatesAndDeletingItBringsThemBack)
     EXPECT_EQ(cell(f, 1, 2), QStringLiteral("Long Date"));
     EXPECT_EQ(f->grdHeader->currentRow(), 2);
     EXPECT_TRUE(f->boolDirty);
+    // Typing in a cell opens the chooser there, as a double-click does.
+    QTest::keyClick(f->grdHeader, Qt::Key_D);
+    EXPECT_FALSE(f->cboHeaderLabel->isHidden());
+    QTest::keyClick(f->cboHeaderLabel, Qt::Key_Escape);
+    emit f->grdHeader->cellDoubleClicked(3, 0);
+    EXPECT_FALSE(f->cboHeaderLabel->isHidden());
+    EXPECT_EQ(f->grdHeader->currentRow(), 3);
 }
 
 TEST_F(DoctorInfoTest, SaveValidatesInOrderOnTheTabsItNames)
