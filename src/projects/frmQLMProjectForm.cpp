@@ -271,8 +271,9 @@ bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
         return false;
 
     try {
+        // Whole names: an open "xa.doc" does not hold up "a.doc".
         for (const Document &open : m_word.documents()) {
-            if (open.name().contains(name, Qt::CaseInsensitive)) {
+            if (open.name().compare(name, Qt::CaseInsensitive) == 0) {
                 msgBox(name + QStringLiteral(" is already in use by Word outside of QLM\n\n"
                                              "You must close this file before it can be processed by QLM."));
                 return false;

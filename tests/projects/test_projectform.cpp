@@ -172,6 +172,18 @@ TEST_F(ProjectTest, AFileAlreadyInTheProjectOrInUse)
                         "You must close this file before it can be processed by QLM.");
     form->cmdAddProject->click();
     expectInStep({kMorgan, kLi});
+
+    // Whole names, letter case ignored: "xa.doc" open does not hold up "a.doc", "A.DOC" does.
+    const QString a = typed("a.doc", {"PATIENT: Ann Lee", "KL/jd"});
+    const QString b = typed("b.doc", {"PATIENT: Ann Lee", "KL/jd"});
+    word().open(typed("xa.doc", {"PATIENT: Ann Lee"}));
+    QDir().mkpath(path("other"));
+    word().open(typed("other/B.DOC", {"PATIENT: Ann Lee"}));
+    m_ui->expectOpenFiles({a, b});
+    m_ui->expectMessage("b.doc is already in use by Word outside of QLM\n\n"
+                        "You must close this file before it can be processed by QLM.");
+    form->cmdAddProject->click();
+    EXPECT_EQ(listed(), QStringList({kMorgan, kLi, "a.doc"}));
 }
 
 TEST_F(ProjectTest, UnrecognisedFilesAreAssignedThroughTheDialogOrRemoved)
