@@ -7,7 +7,6 @@
 #include "Values.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Work {
 
@@ -280,9 +279,8 @@ private:
 
 Outcome distributeWork(WorkData &work, const QList<TransSetup> &trans, const ProductionData &data)
 {
-    if (work.plans.size() < trans.size())
-        for (qsizetype t = work.plans.size(); t < trans.size(); ++t)
-            work.plans.append(WorkPlan(trans[t].name));
+    for (qsizetype t = work.plans.size(); t < trans.size(); ++t)
+        work.plans.append(WorkPlan(trans[t].name));
     return Run(work, trans, data).run();
 }
 

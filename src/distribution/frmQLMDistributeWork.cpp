@@ -84,6 +84,12 @@ void setCell(QTableWidget *grid, int row, int column, const QString &text)
     grid->setItem(row, column, item);
 }
 
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
 template <typename Row>
 void setRow(QTableWidget *grid, int row, const Row &cells)
 {
@@ -437,7 +443,7 @@ void frmQLMDistributeWork::showTransData(int p)
         return;
     const bool loaded = blnFormLoaded;
     blnFormLoaded = false; // showing a row is not an edit
-    const auto cell = [&](int c) { return FGTrans->item(p, c) ? FGTrans->item(p, c)->text() : QString(); };
+    const auto cell = [&](int c) { return cellText(FGTrans, p, c); };
     cmbFlexibility->setCurrentIndex(std::clamp(Values::toInt(cell(1)), 0, 5));
     txtDailyProduction->setText(cell(2));
     cmbUnits->setCurrentIndex(std::clamp(Values::toInt(cell(3)), 0, 4));
@@ -458,7 +464,7 @@ void frmQLMDistributeWork::MoveDataToWorkPlan(int p, const QString &rowText, con
 QList<TransSetup> frmQLMDistributeWork::transSetups() const
 {
     QList<TransSetup> setups;
-    const auto cell = [this](int p, int c) { return FGTrans->item(p, c) ? FGTrans->item(p, c)->text() : QString(); };
+    const auto cell = [this](int p, int c) { return cellText(FGTrans, p, c); };
     for (int p = 0; p < lstTrans->count(); ++p) {
         TransSetup t;
         t.name = lstTrans->item(p)->text();
