@@ -1,6 +1,8 @@
 #include "QlmTest.h"
 
 #include "SettingsBackup.h"
+#include "frmQLMMainForm.h"
+#include "windows.h"
 
 #include <QFile>
 
@@ -60,8 +62,11 @@ TEST_F(BackupTest, BackupThenRestoreIntoEmptyStoreGivesBackEveryKeyAndValue)
 {
     fillOffice(settings());
     const QString file = path("office.bak");
+    // Through the File menu's commands, as the user runs them.
+    registerWindows();
+    frmQLMMainForm main;
     m_ui->expectSaveFile(file).expectMessage("Your settings have been backed up.");
-    SettingsBackup::backupCommand();
+    main.runCommand("mnuBackupSettings");
     EXPECT_EQ(m_ui->shown().first().file.fileName, "QLM Settings Backup");
     EXPECT_EQ(m_ui->shown().first().file.title, "Save Backup File... ");
 
@@ -73,7 +78,8 @@ TEST_F(BackupTest, BackupThenRestoreIntoEmptyStoreGivesBackEveryKeyAndValue)
     SettingsStore restored(path("other/settings.db"));
     setSettings(&restored);
     m_ui->expectOpenFiles({file}).expectMessage("Your settings have been restored.");
-    SettingsBackup::restoreCommand();
+    main.runCommand("mnuRestoreSettings");
+    EXPECT_EQ(m_ui->last().title, "Quillmate");
     setSettings(m_store.get());
 
     EXPECT_EQ(everything(restored), everything(*m_store));
