@@ -7,8 +7,8 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -31,7 +31,7 @@ W *makeControl(QWidget *parent, const char *objectName, Args &&...args)
 //
 //   trackChanges(this, {cboSelectPractice});        // any field change sets boolDirty
 //   watchSelection(cboSelectPractice,
-//                  [this] { return QStringLiteral("Do you want to save changes to ...?"); },
+//                  [this] { return proceedingQuestion(txtDisplayName->text(), "Practice"); },
 //                  [this] { loadSelected(); });      // clears the form and loads the choice
 //   bool saveRecord() override;                      // false when a validation stopped it
 //   Add:    if (!saveChangesFirst(question)) return;
@@ -39,8 +39,9 @@ W *makeControl(QWidget *parent, const char *objectName, Args &&...args)
 //   New record whose name exists: if (!replaceExisting(name)) { ...; return false; }
 //
 // Whenever the window itself changes a watched list (filling it, selecting a saved record,
-// going back to the blank entry) it does so inside a `Quiet` scope, so the change is not taken
-// for the user's choice.
+// going back to the blank entry) it does so inside a `Quiet` scope, or through fillQuietly,
+// selectQuietly, addToSelection and removeFromSelection, so the change is not taken for the
+// user's choice. The input rules of the fields are in InputRules.h (onLeave, dateField here).
 class MasterDataForm : public ChildForm
 {
     Q_OBJECT
