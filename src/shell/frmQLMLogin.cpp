@@ -32,6 +32,8 @@ QLineEdit *passwordField(const QString &name, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
+    // A "*" for each character, whatever the style's own mask is.
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     return field;
 }
 

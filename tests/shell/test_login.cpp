@@ -59,6 +59,7 @@ TEST_F(LoginTest, FirstLoginOfTheSystemSetsThePasswordAndGrantsChangePasswordInf
         login.cmdOK->click();
         login.txtPassword->setText("tulip");
         login.txtNewPassword->setText("tulip");
+        EXPECT_EQ(login.txtPassword->displayText(), "*****");
         login.cmdOK->click();
         return login.result();
     });
