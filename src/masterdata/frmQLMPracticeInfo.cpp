@@ -273,6 +273,17 @@ void frmQLMPracticeInfo::remove()
     clearForm();
 }
 
+template <typename Form>
+Form *frmQLMPracticeInfo::openChild() const
+{
+    // One billing and one doctor window at a time, whichever practice window opened it.
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        for (ChildForm *child : main->childWindows())
+            if (auto *form = qobject_cast<Form *>(child))
+                return form;
+    return nullptr;
+}
+
 void frmQLMPracticeInfo::showChild(MasterDataForm *form)
 {
     if (frmQLMMainForm *main = frmQLMMainForm::instance())
@@ -291,6 +302,8 @@ void frmQLMPracticeInfo::openBillingInfo()
         cboSelectPractice->setFocus();
         return;
     }
+    if (!m_billing)
+        m_billing = openChild<frmQLMBillingInfo>();
     if (!m_billing) {
         m_billing = new frmQLMBillingInfo;
         if (m_billing->blnUnloadForm) {
@@ -315,6 +328,8 @@ void frmQLMPracticeInfo::openDoctorInfo()
         cboSelectPractice->setFocus();
         return;
     }
+    if (!m_doctor)
+        m_doctor = openChild<frmQLMDoctorInfo>();
     if (!m_doctor) {
         m_doctor = new frmQLMDoctorInfo;
         if (m_doctor->blnUnloadForm) {

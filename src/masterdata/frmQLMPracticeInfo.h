@@ -62,6 +62,8 @@ private:
     QString proceedQuestion() const;
     QString selectedPractice() const;
     void showChild(MasterDataForm *form);
+    template <typename Form>
+    Form *openChild() const;
 
     QPointer<frmQLMBillingInfo> m_billing;
     QPointer<frmQLMDoctorInfo> m_doctor;

@@ -279,6 +279,19 @@ TEST_F(PracticeInfoTest, BillingAndDoctorButtonsNeedAPracticeAndThePermission)
     EXPECT_EQ(f->billingWindow(), nullptr);
     EXPECT_EQ(f->doctorWindow(), nullptr);
 
+    // Doctor windows are one at a time, whichever practice window opened them.
+    addPractice(QStringLiteral("Acme Medical"));
+    delete f;
+    f = open();
+    auto *other = new frmQLMPracticeInfo;
+    m_main->addChild(other);
+    click(other->cmdDoctorInfo);
+    ASSERT_NE(other->doctorWindow(), nullptr);
+    click(f->cmdDoctorInfo);
+    EXPECT_EQ(f->doctorWindow(), other->doctorWindow());
+    delete f->doctorWindow();
+    delete other;
+
     m_main->PermissionsActive = true;
     m_main->CurrentUser = QStringLiteral("jd-Jane");
     store().save(QStringLiteral("jd-Jane"), QStringLiteral("DoctorInfo"), QStringLiteral("0"));
