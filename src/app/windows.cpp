@@ -1,13 +1,15 @@
 #include "windows.h"
 
+#include "frmQLMBillingReport.h"
+#include "frmQLMDistributeWork.h"
+#include "frmQLMLogin.h"
 #include "frmQLMMainForm.h"
+#include "frmQLMOptions.h"
 #include "frmQLMPracticeInfo.h"
+#include "frmQLMProjectForm.h"
 #include "frmQLMTransInformation.h"
 #include "SettingsBackup.h"
-#include "frmQLMLogin.h"
-#include "frmQLMOptions.h"
 #include "Ui.h"
-#include "frmQLMProjectForm.h"
 
 // One block per window or command; each names the menu item (object name) it answers.
 void registerWindows()
@@ -22,12 +24,18 @@ void registerWindows()
         frmQLMOptions options(&main);
         ui().exec(options);
     });
+    // Billing reports: "Open Billing Report" (Billing menu).
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOpenBillingReport"),
+                                      [](frmQLMMainForm &main) { BillingReports::OpenBillingReportCommand(main); });
     // Practice Information (Tools menu); the main window checks "PracticeInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuPracticeInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMPracticeInfo; });
     // Transcriptionist Information (Tools menu); the main window checks "TransInfo".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransInfo"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMTransInformation; });
+    // Distribute Work (Tools menu); the main window checks "DistributeWork" or "DistributeWorkLimited".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDistributeWork"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDistributeWork; });
     // Transcription Projects (Tools menu); the main window checks "Projects".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
