@@ -4,6 +4,7 @@
 #include "ProjectTest.h"
 #include "Recognition.h"
 #include "frmQLMAssignTempInfo.h"
+#include "windows.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -377,4 +378,27 @@ TEST_F(ProjectTest, ClosingTheWindowClosesItsDocuments)
     EXPECT_FALSE(word().hasDocument(kMorgan));
     EXPECT_FALSE(word().hasDocument(kLi));
     EXPECT_FALSE(main->action("mnuCreateAppendReferralDatabase")->isEnabled());
+}
+
+class ProjectCommandTest : public QlmTest
+{
+};
+
+TEST_F(ProjectCommandTest, TranscriptionProjectsOpensTheProjectWindow)
+{
+    SampleOffice::writeSettings(settings());
+    frmQLMMainForm main;
+    registerWindows();
+    main.show();
+    main.runCommand("mnuTransProjects");
+    auto *form = qobject_cast<frmQLMProjectForm *>(main.childWindow("mnuTransProjects"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "QLM - Project Window");
+    EXPECT_EQ(form->FGStatus->rowCount(), 1);
+    EXPECT_TRUE(form->blnPrintableForm);
+    EXPECT_FALSE(form->blnSavableForm);
+    EXPECT_TRUE(main.action("mnuCreateAppendReferralDatabase")->isEnabled());
+    EXPECT_EQ(main.statusText(), "Ready");
+    main.runCommand("mnuTransProjects"); // brings the same window forward
+    EXPECT_EQ(main.childWindows().size(), 1);
 }
