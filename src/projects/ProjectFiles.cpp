@@ -28,14 +28,3 @@ void ProjectFiles::removeAt(int index)
     if (index >= 0 && index < count())
         m_entries.removeAt(index);
 }
-
-void ProjectFiles::keepOnly(const QStringList &names)
-{
-    QList<Entry> kept;
-    for (const QString &name : names) {
-        const int i = indexOf(name);
-        if (i >= 0)
-            kept.append(m_entries[i]);
-    }
-    m_entries = kept;
-}

@@ -29,8 +29,6 @@ public:
     void append(const QString &path);
     void removeAt(int index);
     void clear() { m_entries.clear(); }
-    // Keeps only the named entries, in the given order (after the list lost some items).
-    void keepOnly(const QStringList &names);
 
 private:
     QList<Entry> m_entries;

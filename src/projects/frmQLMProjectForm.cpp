@@ -350,7 +350,7 @@ bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
             const QString entry = frmQLMAssignTempInfo::choose(QStringLiteral("Select Transcriptionist"),
                                                                QStringLiteral("Assign temporary Trans"),
                                                                identifier.office().transEntries(), this);
-            const QString initials = entry.isEmpty() ? QString() : settings().get(entry, QStringLiteral("Initials"));
+            const QString initials = identifier.office().transInitials(entry);
             if (!initials.isEmpty())
                 trans = QStringLiteral("/") + initials;
         }
