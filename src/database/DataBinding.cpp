@@ -31,6 +31,10 @@ void DataBinding::setDatabaseName(const QString &fileName)
 {
     m_fileName = fileName;
     m_connection.reset();
+    // Records of another file must not be changed through this one.
+    m_records.clear();
+    m_openTable.clear();
+    m_pos = -1;
 }
 
 void DataBinding::setRecordSource(const QString &table, const Criteria &where)
@@ -60,6 +64,7 @@ bool DataBinding::ensureOpen()
 bool DataBinding::refresh()
 {
     m_records.clear();
+    m_openTable.clear();
     m_pos = -1;
     m_noMatch = false;
     cancelUpdate();
@@ -89,6 +94,7 @@ bool DataBinding::refresh()
         return fail(query.lastError().text());
     while (query.next())
         m_records.append(query.record());
+    m_openTable = m_table;
     moveFirst();
     m_error.clear();
     return true;
@@ -158,6 +164,8 @@ void DataBinding::cancelUpdate()
 
 bool DataBinding::update()
 {
+    if (m_openTable.isEmpty())
+        return fail(QStringLiteral("The record source has not been read."));
     if (!ensureOpen())
         return false;
     if (!m_adding && eof())
@@ -172,15 +180,15 @@ bool DataBinding::update()
     QSqlQuery query(m_connection->database());
     QString sql;
     if (m_adding) {
-        sql = fields.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+        sql = fields.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_openTable)
                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(m_table, fields.join(QStringLiteral(", ")),
+                                     .arg(m_openTable, fields.join(QStringLiteral(", ")),
                                           QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     } else {
         if (fields.isEmpty())
             return true;
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                  .arg(m_table, fields.join(QStringLiteral(" = ?, ")), kId);
+                  .arg(m_openTable, fields.join(QStringLiteral(" = ?, ")), kId);
     }
     if (!query.prepare(sql))
         return fail(query.lastError().text());
@@ -194,7 +202,7 @@ bool DataBinding::update()
 
     // Keep the record set in step without running the source again.
     if (m_adding) {
-        QSqlRecord record = m_records.isEmpty() ? m_connection->database().record(m_table) : m_records.first();
+        QSqlRecord record = m_records.isEmpty() ? m_connection->database().record(m_openTable) : m_records.first();
         for (int f = 0; f < record.count(); ++f)
             record.setValue(f, QVariant());
         record.setValue(kId, query.lastInsertId());
@@ -218,7 +226,7 @@ bool DataBinding::deleteCurrent()
     if (!ensureOpen())
         return false;
     QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, kId)))
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_openTable, kId)))
         return fail(query.lastError().text());
     query.bindValue(0, m_records.at(m_pos).value(kId));
     if (!query.exec())

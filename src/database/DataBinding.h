@@ -24,7 +24,8 @@ public:
     DataBinding(const DataBinding &) = delete;
     DataBinding &operator=(const DataBinding &) = delete;
 
-    // The database file; without one nothing can be read or written.
+    // The database file; without one nothing can be read or written. Records read from the
+    // previous file are dropped.
     void setDatabaseName(const QString &fileName);
     QString databaseName() const { return m_fileName; }
 
@@ -68,7 +69,8 @@ private:
     bool ensureOpen();
 
     QString m_fileName;
-    QString m_table;
+    QString m_table;      // the record source, from the next refresh on
+    QString m_openTable;  // the table the records came from: where changes go
     Criteria m_where;
     std::unique_ptr<QlmConnection> m_connection;
     QList<QSqlRecord> m_records;

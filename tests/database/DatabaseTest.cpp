@@ -229,3 +229,43 @@ TEST_F(DatabaseTest, BindingRefusesWhatItCannotDo)
     data.setValue("ID", 7);
     EXPECT_FALSE(data.update());
 }
+
+TEST_F(DatabaseTest, ChangesGoToTheTableTheRecordsCameFrom)
+{
+    useCopyOfDeliveredDatabase();
+    QlmConnection c;
+    ASSERT_TRUE(c.open());
+    QSqlQuery(c.database()).exec("INSERT INTO tblQLMDoctor (fldDoctor) VALUES ('AB')");
+    QSqlQuery(c.database()).exec("INSERT INTO tblQLMTrans (fldDoctor) VALUES ('CD')");
+
+    // A new record source takes effect at the next refresh: until then the record set, and
+    // every change made through it, stays with the table it was read from.
+    DataBinding data("tblQLMDoctor");
+    data.setDatabaseName(QlmDatabase::path());
+    ASSERT_TRUE(data.refresh());
+    data.setRecordSource("tblQLMTrans");
+    data.setValue("fldDoctor", "XY");
+    ASSERT_TRUE(data.update()) << data.errorString().toStdString();
+    data.addNew();
+    data.setValue("fldDoctor", "NEW");
+    ASSERT_TRUE(data.update()) << data.errorString().toStdString();
+    data.moveFirst();
+    ASSERT_TRUE(data.deleteCurrent());
+    EXPECT_EQ(column(c, "SELECT fldDoctor FROM tblQLMDoctor ORDER BY ID"), QStringList{"NEW"});
+    EXPECT_EQ(column(c, "SELECT fldDoctor FROM tblQLMTrans"), QStringList{"CD"});
+
+    // Pointed at another file, it has no records until it reads them there.
+    data.setDatabaseName(QlmDatabase::path());
+    EXPECT_TRUE(data.eof());
+    data.addNew();
+    EXPECT_FALSE(data.update());
+
+    // A name that is no table never reaches the SQL text, refreshed or not.
+    DataBinding fresh;
+    fresh.setDatabaseName(QlmDatabase::path());
+    fresh.setRecordSource("tblQLMTrans --");
+    fresh.addNew();
+    fresh.setValue("fldDoctor", "ZZ");
+    EXPECT_FALSE(fresh.update());
+    EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMTrans"), QStringList{"1"});
+}
