@@ -281,28 +281,19 @@ bool Identifier::practicesOrMessage() const { return ::practicesOrMessage(m_offi
 
 QString Identifier::textOf(const QString &fileName)
 {
-    if (m_textFile.compare(fileName, Qt::CaseInsensitive) == 0)
-        return m_text;
-    // A document that cannot be read counts as one in which nothing is found.
-    QString text;
+    // A document that cannot be read counts as one in which nothing is found. The text kept
+    // belongs to one open document: the same name opened again from elsewhere is read afresh.
     try {
         Document doc = m_word.document(fileName);
         doc.activate();
-        text = doc.text();
+        if (doc != m_textDocument) {
+            m_text = doc.text();
+            m_textDocument = doc;
+        }
     } catch (const WordError &) {
         return {};
     }
-    m_textFile = fileName;
-    m_text = text;
     return m_text;
-}
-
-void Identifier::forget(const QString &fileName)
-{
-    if (m_textFile.compare(fileName, Qt::CaseInsensitive) == 0) {
-        m_textFile.clear();
-        m_text.clear();
-    }
 }
 
 QString Identifier::AssignDoctor(const QString &fileName)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "WordApp.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class SettingsStore;
-class WordApp;
 
 // The kinds of typed file a project holds.
 namespace FileTypes {
@@ -116,16 +117,15 @@ public:
     // All four facts in their order, without prompts.
     FileIdentity identify(const QString &fileName);
 
-    // The document's whole text, read from the office once; empty when it cannot be read.
+    // The open document's whole text, read from the office once per opened document (a caller
+    // that changes the document asks a new Identifier); empty when it cannot be read.
     QString textOf(const QString &fileName);
-    // Forgets the text read for a file (after the document changed or closed).
-    void forget(const QString &fileName);
 
 private:
     bool practicesOrMessage() const;
 
     WordApp &m_word;
     OfficeDirectory m_office;
-    QString m_textFile;
+    Document m_textDocument; // whose text m_text is
     QString m_text;
 };

@@ -290,7 +290,6 @@ bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
         addProjectError(e);
         return false;
     }
-    identifier.forget(name);
     context.advance();
     progress.setStatusText(QStringLiteral("Initializing ") + name);
 

@@ -157,6 +157,22 @@ TEST_F(ProjectTest, ProceduresOnTypedDocuments)
     EXPECT_EQ(AssignPractice("BC"), "");
 }
 
+TEST_F(ProjectTest, AnIdentifierReadsEachOpenedDocumentAfresh)
+{
+    // One name from two days' folders, one after the other, as billing meets them.
+    QDir().mkpath(path("day1"));
+    QDir().mkpath(path("day2"));
+    const QString first = typed("day1/12-1 a.doc", {"PATIENT: Ann Lee", "KL/jd"});
+    const QString second = typed("day2/12-1 a.doc", {"PATIENT: Ann Lee", "JRM/mk"});
+    Identifier identifier(word());
+    word().open(first);
+    EXPECT_EQ(identifier.identify("12-1 a.doc"), (FileIdentity{"KL", "Lakeside Family Practice", "/jd", "Note"}));
+    word().document("12-1 a.doc").close(false);
+    EXPECT_EQ(identifier.AssignDoctor("12-1 a.doc"), "") << "closed: nothing left to read";
+    word().open(second);
+    EXPECT_EQ(identifier.identify("12-1 a.doc"), (FileIdentity{"JRM", "Lakeside Family Practice", "/mk", "Note"}));
+}
+
 TEST_F(ProjectTest, AFileAlreadyInTheProjectOrInUse)
 {
     add({sample(kMorgan)});
