@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InputRules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,8 @@ class SettingsStore;
 // The rules a report cell's new text must pass, by column, and the texts of the report window.
 namespace ReportEditing {
 
-inline const QString kBadDate = QStringLiteral("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or  MMDDYY'");
+// The date fields' own message: a Billing Date is typed the same way.
+inline const QString &kBadDate = InputRules::kInvalidDateMessage;
 inline const QString kUnknownDoctor = QStringLiteral(
     "The Doctor that you entered is not in the system.\n\n"
     "Either correct the Doctor's Name or add the new Doctor from the Doctor Information screen.");

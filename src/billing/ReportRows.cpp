@@ -29,10 +29,8 @@ bool isSubtotalRow(const ReportRow &row) { return isDoctorSubtotalRow(row) || is
 
 ReportRows withoutSubtotalRows(const ReportRows &rows)
 {
-    ReportRows kept;
-    for (const ReportRow &row : rows)
-        if (!isSubtotalRow(row))
-            kept.append(row);
+    ReportRows kept = rows;
+    kept.removeIf(isSubtotalRow);
     return kept;
 }
 

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 std::function<void(frmQLMBillingReport &)> frmQLMBillingReport::printHandler;
 std::function<void(frmQLMBillingReport &)> frmQLMBillingReport::createInvoicesHandler;
 
@@ -67,19 +69,7 @@ bool samePath(const QString &a, const QString &b)
 
 bool isBlankRow(const ReportRow &row)
 {
-    for (const QString &cell : row)
-        if (!cell.trimmed().isEmpty())
-            return false;
-    return true;
-}
-
-ReportRows withoutBlankRows(const ReportRows &rows)
-{
-    ReportRows kept;
-    for (const ReportRow &row : rows)
-        if (!isBlankRow(row))
-            kept.append(row);
-    return kept;
+    return std::all_of(row.begin(), row.end(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
 }
 
 } // namespace
@@ -158,23 +148,16 @@ frmQLMBillingReport::frmQLMBillingReport(QWidget *parent)
 
     // A report needs transcriptionists, practices and doctors to bill.
     SettingsStore &store = settings();
-    const QString none = QStringLiteral("None");
-    if (Values::readNameList(store.get(Values::kSettings, Values::kTransList, none)).isEmpty()) {
-        msgBox(ReportEditing::kNoTrans);
-        blnUnloadForm = true;
-        return;
-    }
-    const QStringList practices = Values::readNameList(store.get(Values::kSettings, Values::kPracticeList, none));
-    if (practices.isEmpty()) {
-        msgBox(ReportEditing::kNoPractices);
-        blnUnloadForm = true;
-        return;
-    }
-    bool doctors = false;
-    for (const QString &practice : practices)
-        doctors = doctors || !Values::readNameList(store.get(practice, Values::kDoctorList, none)).isEmpty();
-    if (!doctors) {
-        msgBox(ReportEditing::kNoDoctors);
+    const ReportEditing::Lookups lookups = ReportEditing::readLookups(store);
+    QString missing;
+    if (Values::readNameList(store.get(Values::kSettings, Values::kTransList, QStringLiteral("None"))).isEmpty())
+        missing = ReportEditing::kNoTrans;
+    else if (!lookups.hasPractices)
+        missing = ReportEditing::kNoPractices;
+    else if (lookups.doctors.isEmpty())
+        missing = ReportEditing::kNoDoctors;
+    if (!missing.isEmpty()) {
+        msgBox(missing);
         blnUnloadForm = true;
     }
 }
@@ -279,7 +262,7 @@ void frmQLMBillingReport::mergeEqualCells()
 
 void frmQLMBillingReport::DoSort()
 {
-    ReportRows all = withoutBlankRows(rows());
+    ReportRows all = filledRows();
     sortReportRows(all);
     setRows(all);
 }
@@ -287,7 +270,7 @@ void frmQLMBillingReport::DoSort()
 void frmQLMBillingReport::ProcessSubTotals()
 {
     setStatus(QStringLiteral("Processing subtotals..."));
-    const ReportRows out = processSubTotals(withoutBlankRows(rows()));
+    const ReportRows out = processSubTotals(filledRows());
     ResetBillingReportFlexGrid();
     setRows(out);
     mergeEqualCells();
@@ -316,13 +299,18 @@ void frmQLMBillingReport::cmdEdit_Click()
     m_fixedCols = ReportColumn::TotalLines;
 }
 
+ReportRows frmQLMBillingReport::filledRows() const
+{
+    ReportRows all = rows();
+    all.removeIf(isBlankRow);
+    return all;
+}
+
 void frmQLMBillingReport::removeRowsWhere(const std::function<bool(const ReportRow &)> &test)
 {
-    ReportRows kept;
-    for (const ReportRow &row : rows())
-        if (!test(row))
-            kept.append(row);
-    setRows(kept);
+    ReportRows all = rows();
+    all.removeIf(test);
+    setRows(all);
 }
 
 void frmQLMBillingReport::cmdAddRow_Click()
@@ -503,7 +491,7 @@ bool frmQLMBillingReport::SaveReport(const QString &fileName)
         return false;
     }
     ReportFile::Writer writer;
-    if (!writer.write(fileName, description(), withoutBlankRows(rows()))) {
+    if (!writer.write(fileName, description(), filledRows())) {
         m_lastError = writer.errorString();
         m_lastErrorNumber = writer.errorNumber();
         return false;

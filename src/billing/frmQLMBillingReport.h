@@ -92,6 +92,8 @@ private:
     void openEditor(int row, int column, const QString &text);
     // Validates the editor's entry for its cell; true when accepted (or nothing was open).
     bool commitEditor();
+    // rows() without the blank ones (the grid keeps one below its headings; Add Row makes more).
+    ReportRows filledRows() const;
     void removeRowsWhere(const std::function<bool(const ReportRow &)> &test);
     bool savedAs(const QString &fileName);
     QString askFileName(const QString &title, const QString &proposed, const QString &cancelName);
