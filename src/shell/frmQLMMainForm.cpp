@@ -5,6 +5,7 @@
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Ui.h"
+#include "Users.h"
 #include "Values.h"
 #include "WordApp.h"
 #include "frmQLMAbout.h"
@@ -261,7 +262,7 @@ bool frmQLMMainForm::permitted(const QStringList &permissionKeys)
     if (!PermissionsActive || permissionKeys.isEmpty())
         return true;
     for (const QString &key : permissionKeys)
-        if (settings().get(CurrentUser, key) == QLatin1String("1"))
+        if (Users::hasPermission(settings(), CurrentUser, key))
             return true;
     msgBox(Messages::kNotAuthorized);
     return false;
