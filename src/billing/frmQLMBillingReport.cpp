@@ -506,6 +506,8 @@ QString frmQLMBillingReport::askFileName(const QString &title, const QString &pr
     request.folder = reportFolder();
     request.fileName = proposed;
     request.filter = ReportFile::kFilter;
+    // The dialog adds the suffix itself, so its overwrite question is about the file written.
+    request.defaultSuffix = QStringLiteral("rpt");
     for (;;) {
         QString name = ui().saveFile(request);
         if (!name.isEmpty()) {

@@ -35,6 +35,7 @@ public:
         QString fileName;     // the proposed name (save) or the preselected one (open)
         QString filter;       // "Word Documents (*.doc);;All Files (*)"
         bool multiple = false; // open: several files may be chosen
+        QString defaultSuffix; // save: added to a typed name without one, before the overwrite check
     };
 
     // Where and how to print; `pdfFile` set means a PDF file instead of a printer.

@@ -341,6 +341,7 @@ TEST_F(BillingReportWindowTest, SaveAsksOnceThenWritesSilently)
     EXPECT_EQ(asked.title, "Save for... Smith  -  6/1/2003-6/30/2003");
     EXPECT_EQ(asked.file.fileName, "6-30-2003 - Smith Report");
     EXPECT_EQ(asked.file.folder, m_dir.path());
+    EXPECT_EQ(asked.file.defaultSuffix, "rpt"); // so the overwrite prompt sees the name written
     EXPECT_EQ(w->caption(), "6-30-2003 - Smith Report.rpt");
     EXPECT_EQ(w->strFileName, name + ".rpt");
     EXPECT_FALSE(w->boolDirty);
@@ -382,6 +383,7 @@ TEST_F(BillingReportWindowTest, SaveAsAndTheErrorsOfSaving)
     main->runCommand("mnuSaveAs");
     EXPECT_EQ(m_ui->last().title, "Save As... for ");
     EXPECT_EQ(m_ui->last().file.fileName, path("old.rpt"));
+    EXPECT_EQ(m_ui->last().file.defaultSuffix, "rpt");
     EXPECT_EQ(ok->caption(), "copy.rpt");
     ASSERT_EQ(fileRows(path("copy.rpt")).size(), 1);
 
