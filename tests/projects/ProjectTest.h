@@ -13,10 +13,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
-inline void PrintTo(const QStringList &list, std::ostream *os) { *os << '{' << list.join(", ").toStdString() << '}'; }
-
 inline void PrintTo(const FileIdentity &id, std::ostream *os)
 {
     *os << (id.doctor + "|" + id.practice + "|" + id.trans + "|" + id.fileType).toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Places.h"
+#include "QtPrinters.h"
 #include "ScriptedUi.h"
 #include "SettingsStore.h"
 
