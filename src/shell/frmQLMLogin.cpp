@@ -186,7 +186,7 @@ void frmQLMLogin::okClicked()
         if (newPassword.isEmpty())
             return refuse(QStringLiteral("You must enter a New Password, try again!"), {txtNewPassword, txtReEnterPassword});
         savePassword(user, newPassword);
-        msgBox(kSaved);
+        msgBox(kSaved, QMessageBox::Ok, QMessageBox::NoIcon, kLoginTitle);
         return succeed(user, true);
     }
 
@@ -204,7 +204,7 @@ void frmQLMLogin::okClicked()
     if (password.isEmpty())
         return refuse(kEnterPassword, {txtPassword, txtNewPassword});
     savePassword(user, password);
-    msgBox(kSaved);
+    msgBox(kSaved, QMessageBox::Ok, QMessageBox::NoIcon, kLoginTitle);
     succeed(user, true);
 }
 

@@ -71,6 +71,9 @@ TEST_F(LoginTest, FirstLoginOfTheSystemSetsThePasswordAndGrantsChangePasswordInf
 
     EXPECT_EQ(users, (QStringList{"", "jd-Jane", "mk-Mary", "ow-Olga"}));
     EXPECT_EQ(m_ui->shown().at(1).title, "Login");
+    // Only the very first password's confirmation carries the program title.
+    EXPECT_EQ(m_ui->last().text, "New Password has been saved.");
+    EXPECT_EQ(m_ui->last().title, "Quillmate");
     EXPECT_EQ(firstUser, "mk-Mary");
     SettingsStore &s = settings();
     EXPECT_EQ(s.get("Settings", "InitialPasswordSetup"), "Done");
@@ -102,6 +105,7 @@ TEST_F(LoginTest, ResetPasswordIsAskedForAgainAndWrongPasswordsAreRefused)
     m_ui->expectMessage("New Password has been saved.");
     EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
     EXPECT_TRUE(wide);
+    EXPECT_EQ(m_ui->last().title, "Login");
     EXPECT_TRUE(Passwords::verify("fresh", s.get("jd-Jane", "Password")));
     // Not an owner: what the options window gave stays.
     EXPECT_EQ(s.get("jd-Jane", "ChangePasswordInfo"), "0");
@@ -139,6 +143,7 @@ TEST_F(LoginTest, ChangePasswordChecksTheOldOneAndTheReEntry)
     expectLogin({"ow-Olga", "legacy", "new1", "new1", true});
     m_ui->expectMessage("New Password has been saved.");
     EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
+    EXPECT_EQ(m_ui->last().title, "Login");
     EXPECT_TRUE(Passwords::verify("new1", s.get("ow-Olga", "Password")));
     // An owner is always given the right to manage permissions.
     EXPECT_EQ(s.get("ow-Olga", "ChangePasswordInfo"), "1");
