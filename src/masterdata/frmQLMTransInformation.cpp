@@ -1,9 +1,11 @@
 #include "frmQLMTransInformation.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "SettingsStore.h"
 #include "TransRecord.h"
 #include "Values.h"
+#include "frmQLMMainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -523,8 +525,12 @@ void frmQLMTransInformation::add()
 
 bool frmQLMTransInformation::saveRecord()
 {
-    auto refuse = [](const QString &text, QWidget *focus) {
+    auto refuse = [this](const QString &text, QWidget *focus) {
         msgBox(text);
+        // A control on the hidden tab cannot take the focus until its tab is shown.
+        for (int i = 0; i < tabTrans->count(); ++i)
+            if (tabTrans->widget(i)->isAncestorOf(focus))
+                tabTrans->setCurrentIndex(i);
         focus->setFocus();
         return false;
     };
@@ -634,6 +640,9 @@ bool frmQLMTransInformation::queryClose()
         : QStringLiteral("Do you want to save changes to ") + entry + QLatin1Char('?');
     if (!saveChangesBeforeClose(question))
         return false;
+    // Also after a close with nothing to save.
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->setStatusText(Messages::kReady);
     if (blnUpdateDistributionForm && blnDistributionDataChanged) {
         blnUpdateDistributionForm = false;
         emit distributionDataChanged();

@@ -214,24 +214,27 @@ TEST_F(TransInformationTest, TickedEntriesSaveTrueAtTheirPositionAndKeepTheirTic
 TEST_F(TransInformationTest, SaveChecksInOrderAndAnInactiveOneNeedsOnlyItsNames)
 {
     auto *f = open();
+    // Each refusal shows the tab of the control it names (0 "Personal Data", 1 "Production Data").
     const struct
     {
         std::function<void()> change;
         const char *message;
+        int tab;
     } steps[] = {
-        {[] {}, "You must enter the Transcriptionist's Initials before Saving."},
-        {[&] { type(f->txtInitials, "mk"); }, "You must enter the Transcriptionist's Display Name before Saving."},
-        {[&] { type(f->txtDisplayName, "Mary"); }, "You must select Doctors To Type since this is an Active Transcriptionist."},
-        {[&] { click(f->cmdMoveAllRight); }, "You must select a Pay Type."},
-        {[&] { choose(f->cboPayType, "Per Line"); }, "You must enter a Pay Rate."},
-        {[&] { type(f->txtPayRate, "0.01"); }, "You must enter this Trans Flexibility."},
-        {[&] { choose(f->cboFlexibility, "No Less Than"); }, "You must enter Daily Production."},
-        {[&] { type(f->txtDailyProduction, "900"); }, "You must select a Unit."},
+        {[] {}, "You must enter the Transcriptionist's Initials before Saving.", 0},
+        {[&] { type(f->txtInitials, "mk"); }, "You must enter the Transcriptionist's Display Name before Saving.", 0},
+        {[&] { type(f->txtDisplayName, "Mary"); }, "You must select Doctors To Type since this is an Active Transcriptionist.", 1},
+        {[&] { click(f->cmdMoveAllRight); }, "You must select a Pay Type.", 1},
+        {[&] { choose(f->cboPayType, "Per Line"); }, "You must enter a Pay Rate.", 1},
+        {[&] { type(f->txtPayRate, "0.01"); }, "You must enter this Trans Flexibility.", 1},
+        {[&] { choose(f->cboFlexibility, "No Less Than"); }, "You must enter Daily Production.", 1},
+        {[&] { type(f->txtDailyProduction, "900"); }, "You must select a Unit.", 1},
     };
     for (const auto &s : steps) {
         s.change();
         m_ui->expectMessage(s.message);
         EXPECT_FALSE(f->saveNow()) << s.message;
+        EXPECT_EQ(f->tabTrans->currentIndex(), s.tab) << s.message;
     }
     EXPECT_EQ(get("Settings", "Trans"), "<missing>");
     // "No Limit" needs no production figures.
@@ -288,6 +291,12 @@ TEST_F(TransInformationTest, ClosingAfterADistributionChangeTellsTheDistribution
     int told = 0;
     QObject::connect(f, &frmQLMTransInformation::distributionDataChanged, [&told] { ++told; });
     f->blnUpdateDistributionForm = true;
+    // Closing with nothing changed asks nothing, still ends at "Ready" and leaves distribution alone.
+    m_main->setStatusText("Working...");
+    EXPECT_TRUE(f->queryClose());
+    EXPECT_EQ(m_main->statusText(), "Ready");
+    EXPECT_EQ(told, 0);
+    m_main->setStatusText("Working...");
     f->lstAllDoctors->setCurrentRow(0);
     click(f->cmdMoveRight);
     m_ui->expectMessage("Do you want to save changes to this Transcriptionist before exiting?", QMessageBox::No);
