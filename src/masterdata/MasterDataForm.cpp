@@ -2,6 +2,7 @@
 
 #include "InputRules.h"
 #include "Messages.h"
+#include "SettingsStore.h"
 #include "Values.h"
 #include "frmQLMMainForm.h"
 
@@ -15,6 +16,15 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+
+QLineEdit *makeLineEdit(QWidget *parent, const QString &objectName, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
 
 MasterDataForm::MasterDataForm(QWidget *parent)
     : ChildForm(parent)
@@ -139,6 +149,19 @@ void MasterDataForm::removeFromSelection(QComboBox *list, const QString &text)
             list->removeItem(index);
     }
     selectQuietly(list, QString());
+}
+
+void MasterDataForm::lockPracticeSelection(QComboBox *list, const QString &practice)
+{
+    const auto find = [&] { return list->findText(practice, Qt::MatchExactly | Qt::MatchCaseSensitive); };
+    if (find() < 0) {
+        const QString shown = list->currentText();
+        fillQuietly(list, settings().get(Values::kSettings, Values::kPracticeList, QStringLiteral("None")));
+        selectQuietly(list, shown);
+    }
+    if (const int index = find(); index > 0)
+        list->setCurrentIndex(index);
+    list->setEnabled(false);
 }
 
 void MasterDataForm::selectionChanged(Watch &watch)

@@ -23,6 +23,9 @@ W *makeControl(QWidget *parent, const char *objectName, Args &&...args)
     return w;
 }
 
+// A line edit with its object name; `maxLength` 0 leaves the length free.
+QLineEdit *makeLineEdit(QWidget *parent, const QString &objectName, int maxLength = 0);
+
 // What the practice, billing, doctor and transcriptionist windows share: unsaved-change
 // tracking, the record selection lists that ask "Save Changes?" before they move on, and the
 // questions about replacing and deleting records.
@@ -99,6 +102,9 @@ protected:
     void addToSelection(QComboBox *list, const QString &text);
     // Removes an entry and selects the blank one, quietly.
     void removeFromSelection(QComboBox *list, const QString &text);
+    // Selects a practice in a practice list as the user would (the save question included) and
+    // locks the list. A list filled before that practice was saved is filled again first.
+    void lockPracticeSelection(QComboBox *list, const QString &practice);
 
     // Fills a selection list from a stored master list ("None" leaves only the blank entry).
     void fillQuietly(QComboBox *list, const QString &listValue);

@@ -400,10 +400,7 @@ bool frmQLMBillingInfo::saveRecord()
 
 void frmQLMBillingInfo::lockPractice(const QString &practice)
 {
-    const int index = cboSelectPractice->findText(practice, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index > 0)
-        cboSelectPractice->setCurrentIndex(index);
-    cboSelectPractice->setEnabled(false);
+    lockPracticeSelection(cboSelectPractice, practice);
 }
 
 bool frmQLMBillingInfo::queryClose()

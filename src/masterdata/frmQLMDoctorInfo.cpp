@@ -45,14 +45,6 @@ QStringList tokenChoices(bool notes)
     return tokens;
 }
 
-QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength = 0)
-{
-    auto *edit = makeControl<QLineEdit>(parent, qPrintable(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 void enableAll(std::initializer_list<QWidget *> widgets, bool on)
 {
     for (QWidget *w : widgets)
@@ -175,9 +167,9 @@ QWidget *frmQLMDoctorInfo::buildGeneralTab()
             g->addWidget(b, row, 2);
         ++row;
     };
-    txtDoctorInitials = lineEdit(tab, QStringLiteral("txtDoctorInitials"), 3);
+    txtDoctorInitials = makeLineEdit(tab, QStringLiteral("txtDoctorInitials"), 3);
     addRow(QStringLiteral("Doctor's Initials"), txtDoctorInitials);
-    txtDoctorFullName = lineEdit(tab, QStringLiteral("txtDoctorFullName"));
+    txtDoctorFullName = makeLineEdit(tab, QStringLiteral("txtDoctorFullName"));
     addRow(QStringLiteral("Doctor's Full Name"), txtDoctorFullName);
     txtDoctorAddress = makeControl<QPlainTextEdit>(tab, "txtDoctorAddress");
     txtDoctorAddress->setTabChangesFocus(true);
@@ -185,17 +177,17 @@ QWidget *frmQLMDoctorInfo::buildGeneralTab()
     g->addWidget(new QLabel(QStringLiteral("Contact Person"), tab), row, 1);
     g->addWidget(new QLabel(QStringLiteral("Comments"), tab), row++, 2);
     for (int i = 0; i < 3; ++i) {
-        txtDoctorContact[i] = lineEdit(tab, QStringLiteral("txtDoctorContact%1").arg(i + 1));
-        txtDoctorComments[i] = lineEdit(tab, QStringLiteral("txtDoctorComments%1").arg(i + 1));
+        txtDoctorContact[i] = makeLineEdit(tab, QStringLiteral("txtDoctorContact%1").arg(i + 1));
+        txtDoctorComments[i] = makeLineEdit(tab, QStringLiteral("txtDoctorComments%1").arg(i + 1));
         g->addWidget(txtDoctorContact[i], row, 1);
         g->addWidget(txtDoctorComments[i], row++, 2);
         onLeave(txtDoctorContact[i], &InputRules::properCase);
     }
-    txtDoctorMainAreaCode = lineEdit(tab, QStringLiteral("txtDoctorMainAreaCode"), 3);
-    txtDoctorMainNumber = lineEdit(tab, QStringLiteral("txtDoctorMainNumber"), 8);
+    txtDoctorMainAreaCode = makeLineEdit(tab, QStringLiteral("txtDoctorMainAreaCode"), 3);
+    txtDoctorMainNumber = makeLineEdit(tab, QStringLiteral("txtDoctorMainNumber"), 8);
     addRow(QStringLiteral("Phone Number"), txtDoctorMainAreaCode, txtDoctorMainNumber);
-    txtDoctorFaxAreaCode = lineEdit(tab, QStringLiteral("txtDoctorFaxAreaCode"), 3);
-    txtDoctorFaxNumber = lineEdit(tab, QStringLiteral("txtDoctorFaxNumber"), 8);
+    txtDoctorFaxAreaCode = makeLineEdit(tab, QStringLiteral("txtDoctorFaxAreaCode"), 3);
+    txtDoctorFaxNumber = makeLineEdit(tab, QStringLiteral("txtDoctorFaxNumber"), 8);
     addRow(QStringLiteral("Fax Number"), txtDoctorFaxAreaCode, txtDoctorFaxNumber);
     for (QLineEdit *code : {txtDoctorMainAreaCode, txtDoctorFaxAreaCode})
         onLeave(code, &InputRules::areaCode);
@@ -213,8 +205,8 @@ QWidget *frmQLMDoctorInfo::buildGeneralTab()
     grdAdditionalDoctors->setColumnWidth(2, 167); // 2500 twips
     grdAdditionalDoctors->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAdditionalDoctors->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    txtAdditionalInitials = lineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalInitials"), 3);
-    txtAdditionalName = lineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalName"));
+    txtAdditionalInitials = makeLineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalInitials"), 3);
+    txtAdditionalName = makeLineEdit(fraAdditionalDoctors, QStringLiteral("txtAdditionalName"));
     cmdAddAdditionalDoctor = makeControl<QPushButton>(fraAdditionalDoctors, "cmdAddAdditionalDoctor", QStringLiteral("Add"));
     cmdDeleteAdditionalDoctor =
         makeControl<QPushButton>(fraAdditionalDoctors, "cmdDeleteAdditionalDoctor", QStringLiteral("Delete"));
@@ -241,20 +233,20 @@ QWidget *frmQLMDoctorInfo::buildFormatTab()
     int row = 0;
     chkRemoveExtraBlankLines = makeControl<QCheckBox>(tab, "chkRemoveExtraBlankLines", QStringLiteral("Remove Extra Blank Lines"));
     lblNumOfBlankLines = makeControl<QLabel>(tab, "lblNumOfBlankLines", QStringLiteral("Max number of blank lines"));
-    txtNumOfBlankLines = lineEdit(tab, QStringLiteral("txtNumOfBlankLines"), 1);
+    txtNumOfBlankLines = makeLineEdit(tab, QStringLiteral("txtNumOfBlankLines"), 1);
     g->addWidget(chkRemoveExtraBlankLines, row, 0);
     g->addWidget(lblNumOfBlankLines, row, 1);
     g->addWidget(txtNumOfBlankLines, row++, 2);
     chkOkToShrinkFont = makeControl<QCheckBox>(tab, "chkOkToShrinkFont", QStringLiteral("Ok to shrink font for Letters"));
     lblSmallestFont = makeControl<QLabel>(tab, "lblSmallestFont", QStringLiteral("Smallest Font for Letters"));
-    txtSmallestFont = lineEdit(tab, QStringLiteral("txtSmallestFont"), 2);
+    txtSmallestFont = makeLineEdit(tab, QStringLiteral("txtSmallestFont"), 2);
     g->addWidget(chkOkToShrinkFont, row, 0);
     g->addWidget(lblSmallestFont, row, 1);
     g->addWidget(txtSmallestFont, row++, 2);
 
     g->addWidget(new QLabel(QStringLiteral("Headings To Remove If blank"), tab), row++, 0);
     lstHeadingsToRemove = makeControl<QListWidget>(tab, "lstHeadingsToRemove");
-    txtHeadingToRemove = lineEdit(tab, QStringLiteral("txtHeadingToRemove"));
+    txtHeadingToRemove = makeLineEdit(tab, QStringLiteral("txtHeadingToRemove"));
     cmdAddHeading = makeControl<QPushButton>(tab, "cmdAddHeading", QStringLiteral("Add"));
     cmdDeleteHeading = makeControl<QPushButton>(tab, "cmdDeleteHeading", QStringLiteral("Delete"));
     g->addWidget(lstHeadingsToRemove, row++, 0, 1, 3);
@@ -267,8 +259,8 @@ QWidget *frmQLMDoctorInfo::buildFormatTab()
     g->addWidget(chkNotePage2s, row, 0);
     g->addWidget(chkLetterPage2s, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("Minimum Number of Lines on Last Page (Including blank lines)"), tab), row++, 0, 1, 3);
-    txtNoteLinesMin = lineEdit(tab, QStringLiteral("txtNoteLinesMin"), 2);
-    txtLetterLinesMin = lineEdit(tab, QStringLiteral("txtLetterLinesMin"), 2);
+    txtNoteLinesMin = makeLineEdit(tab, QStringLiteral("txtNoteLinesMin"), 2);
+    txtLetterLinesMin = makeLineEdit(tab, QStringLiteral("txtLetterLinesMin"), 2);
     g->addWidget(new QLabel(QStringLiteral("Notes"), tab), row, 0);
     g->addWidget(txtNoteLinesMin, row, 1);
     g->addWidget(new QLabel(QStringLiteral("Letters"), tab), row, 2);
@@ -494,10 +486,7 @@ bool frmQLMDoctorInfo::access() const
 
 void frmQLMDoctorInfo::lockPractice(const QString &name)
 {
-    const int index = cboSelectPractice->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index > 0)
-        cboSelectPractice->setCurrentIndex(index);
-    cboSelectPractice->setEnabled(false);
+    lockPracticeSelection(cboSelectPractice, name);
 }
 
 void frmQLMDoctorInfo::loadPractice()

@@ -14,20 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *edit = makeControl<QLineEdit>(parent, name);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-} // namespace
 
 frmQLMPracticeInfo::frmQLMPracticeInfo(QWidget *parent)
     : MasterDataForm(parent)
@@ -60,40 +50,40 @@ void frmQLMPracticeInfo::buildForm()
     chkActive->setObjectName(QStringLiteral("chkActive"));
     grid->addWidget(chkActive, row++, 1);
 
-    txtDisplayName = lineEdit(this, "txtDisplayName");
+    txtDisplayName = makeLineEdit(this, QStringLiteral("txtDisplayName"));
     lblDisplayName = addRow(QStringLiteral("Practice Display Name"), txtDisplayName);
     lblDisplayName->setObjectName(QStringLiteral("lblDisplayName"));
-    txtStartDate = lineEdit(this, "txtStartDate");
+    txtStartDate = makeLineEdit(this, QStringLiteral("txtStartDate"));
     addRow(QStringLiteral("Start Date"), txtStartDate);
-    txtTerminationDate = lineEdit(this, "txtTerminationDate");
+    txtTerminationDate = makeLineEdit(this, QStringLiteral("txtTerminationDate"));
     addRow(QStringLiteral("Termination Date"), txtTerminationDate);
-    txtFullName = lineEdit(this, "txtFullName");
+    txtFullName = makeLineEdit(this, QStringLiteral("txtFullName"));
     addRow(QStringLiteral("Practice Full Name"), txtFullName);
     txtAddress = new QPlainTextEdit(this);
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
     txtAddress->setTabChangesFocus(true);
     addRow(QStringLiteral("Address"), txtAddress);
 
-    txtMainAreaCode = lineEdit(this, "txtMainAreaCode", 3);
-    txtMainLine = lineEdit(this, "txtMainLine", 8);
+    txtMainAreaCode = makeLineEdit(this, QStringLiteral("txtMainAreaCode"), 3);
+    txtMainLine = makeLineEdit(this, QStringLiteral("txtMainLine"), 8);
     addRow(QStringLiteral("Phone Number"), txtMainAreaCode, txtMainLine);
-    txtFaxAreaCode = lineEdit(this, "txtFaxAreaCode", 3);
-    txtFaxLine = lineEdit(this, "txtFaxLine", 8);
+    txtFaxAreaCode = makeLineEdit(this, QStringLiteral("txtFaxAreaCode"), 3);
+    txtFaxLine = makeLineEdit(this, QStringLiteral("txtFaxLine"), 8);
     addRow(QStringLiteral("Fax Number"), txtFaxAreaCode, txtFaxLine);
-    txtAltAreaCode = lineEdit(this, "txtAltAreaCode", 3);
-    txtAltLine = lineEdit(this, "txtAltLine", 8);
+    txtAltAreaCode = makeLineEdit(this, QStringLiteral("txtAltAreaCode"), 3);
+    txtAltLine = makeLineEdit(this, QStringLiteral("txtAltLine"), 8);
     addRow(QStringLiteral("Alternate Number"), txtAltAreaCode, txtAltLine);
 
     grid->addWidget(new QLabel(QStringLiteral("Contact Person"), this), row, 1);
     grid->addWidget(new QLabel(QStringLiteral("Comments"), this), row++, 2);
     for (int i = 0; i < 4; ++i) {
-        txtContact[i] = lineEdit(this, qPrintable(QStringLiteral("txtContact%1").arg(i + 1)));
-        txtComments[i] = lineEdit(this, qPrintable(QStringLiteral("txtComments%1").arg(i + 1)));
+        txtContact[i] = makeLineEdit(this, QStringLiteral("txtContact%1").arg(i + 1));
+        txtComments[i] = makeLineEdit(this, QStringLiteral("txtComments%1").arg(i + 1));
         grid->addWidget(txtContact[i], row, 1);
         grid->addWidget(txtComments[i], row++, 2);
         onLeave(txtContact[i], &InputRules::properCase);
     }
-    txtTATime = lineEdit(this, "txtTATime");
+    txtTATime = makeLineEdit(this, QStringLiteral("txtTATime"));
     addRow(QStringLiteral("Turn-Around Time"), txtTATime);
 
     auto *buttons = new QHBoxLayout;
@@ -274,22 +264,30 @@ void frmQLMPracticeInfo::remove()
 }
 
 template <typename Form>
-Form *frmQLMPracticeInfo::openChild() const
+void frmQLMPracticeInfo::openForPractice(QPointer<Form> &window, const QString &practice)
 {
+    frmQLMMainForm *main = frmQLMMainForm::instance();
     // One billing and one doctor window at a time, whichever practice window opened it.
-    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+    if (!window && main)
         for (ChildForm *child : main->childWindows())
             if (auto *form = qobject_cast<Form *>(child))
-                return form;
-    return nullptr;
-}
-
-void frmQLMPracticeInfo::showChild(MasterDataForm *form)
-{
-    if (frmQLMMainForm *main = frmQLMMainForm::instance())
-        main->addChild(form);
-    else
-        form->show();
+                window = form;
+    if (window) {
+        // The window is behind this one: bring it forward.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        window = new Form;
+        if (window->blnUnloadForm) {
+            delete window.data();
+            return;
+        }
+        if (main)
+            main->addChild(window);
+        else
+            window->show();
+    }
+    window->lockPractice(practice);
 }
 
 void frmQLMPracticeInfo::openBillingInfo()
@@ -302,17 +300,7 @@ void frmQLMPracticeInfo::openBillingInfo()
         cboSelectPractice->setFocus();
         return;
     }
-    if (!m_billing)
-        m_billing = openChild<frmQLMBillingInfo>();
-    if (!m_billing) {
-        m_billing = new frmQLMBillingInfo;
-        if (m_billing->blnUnloadForm) {
-            delete m_billing;
-            return;
-        }
-        showChild(m_billing);
-    }
-    m_billing->lockPractice(name);
+    openForPractice(m_billing, name);
 }
 
 void frmQLMPracticeInfo::openDoctorInfo()
@@ -328,17 +316,7 @@ void frmQLMPracticeInfo::openDoctorInfo()
         cboSelectPractice->setFocus();
         return;
     }
-    if (!m_doctor)
-        m_doctor = openChild<frmQLMDoctorInfo>();
-    if (!m_doctor) {
-        m_doctor = new frmQLMDoctorInfo;
-        if (m_doctor->blnUnloadForm) {
-            delete m_doctor;
-            return;
-        }
-        showChild(m_doctor);
-    }
-    m_doctor->lockPractice(name);
+    openForPractice(m_doctor, name);
 }
 
 bool frmQLMPracticeInfo::queryClose()

@@ -61,9 +61,9 @@ private:
     // Save question shared by Add and the two buttons that lead to other windows.
     QString proceedQuestion() const;
     QString selectedPractice() const;
-    void showChild(MasterDataForm *form);
+    // Shows the billing or doctor window (an open one, else a new one) on the practice.
     template <typename Form>
-    Form *openChild() const;
+    void openForPractice(QPointer<Form> &window, const QString &practice);
 
     QPointer<frmQLMBillingInfo> m_billing;
     QPointer<frmQLMDoctorInfo> m_doctor;

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -49,6 +51,26 @@ TEST_F(BillingInfoTest, APracticeWithoutTermsGetsItsAddressAsBillingAddressAtOnc
     EXPECT_FALSE(b->txtMessage->isEnabled());
     EXPECT_EQ(b->txtPracticeFolder->text(), Places::programFolder());
     EXPECT_FALSE(b->boolDirty);
+}
+
+TEST_F(BillingInfoTest, TheOpenWindowComesForwardOnAPracticeSavedSinceItOpened)
+{
+    addPractice(s);
+    m_main->show();
+    auto *b = open(s);
+    ASSERT_NE(b, nullptr);
+    click(m_practice->cmdAdd);
+    type(m_practice->txtDisplayName, QStringLiteral("Beta Care"));
+    m_ui->expectMessage(QStringLiteral("Beta Care has been updated."));
+    click(m_practice->cmdSave);
+
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_practice->parentWidget()));
+    click(m_practice->cmdBillingInfo);
+    EXPECT_EQ(m_practice->billingWindow(), b);
+    EXPECT_EQ(m_main->activeChild(), b);
+    EXPECT_EQ(b->cboSelectPractice->currentText(), QStringLiteral("Beta Care"));
+    EXPECT_EQ(b->txtDisplayName->text(), QStringLiteral("Beta Care"));
+    EXPECT_FALSE(b->cboSelectPractice->isEnabled());
 }
 
 TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
