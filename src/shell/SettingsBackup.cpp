@@ -185,6 +185,8 @@ void backupCommand()
     request.folder = backupFolder();
     request.fileName = QStringLiteral("QLM Settings Backup");
     request.filter = kFilter;
+    // The dialog adds ".bak" before it asks about overwriting, so it asks about the file written.
+    request.defaultSuffix = QStringLiteral("bak");
 
     QString fileName;
     for (;;) {

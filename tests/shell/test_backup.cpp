@@ -69,6 +69,7 @@ TEST_F(BackupTest, BackupThenRestoreIntoEmptyStoreGivesBackEveryKeyAndValue)
     main.runCommand("mnuBackupSettings");
     EXPECT_EQ(m_ui->shown().first().file.fileName, "QLM Settings Backup");
     EXPECT_EQ(m_ui->shown().first().file.title, "Save Backup File... ");
+    EXPECT_EQ(m_ui->shown().first().file.defaultSuffix, "bak");
 
     const QByteArray bytes = readBytes(file);
     EXPECT_TRUE(bytes.startsWith("\"Settings\",\"Practice\",\"Bayview Clinic,Hill \"\"Top\"\" Medical,Oak Family\"\r\n"));
