@@ -89,7 +89,7 @@ frmQLMLogin::frmQLMLogin(QWidget *parent)
     grid->addLayout(buttons, 5, 0);
 
     connect(cmbUserName, &QComboBox::currentIndexChanged, this, &frmQLMLogin::userChosen);
-    connect(chkChangePassword, &QCheckBox::toggled, this, &frmQLMLogin::setWide);
+    connect(chkChangePassword, &QCheckBox::toggled, this, &frmQLMLogin::userChosen);
     connect(cmdOK, &QPushButton::clicked, this, &frmQLMLogin::okClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQLMLogin::cancelClicked);
 
@@ -124,11 +124,11 @@ void frmQLMLogin::setWide(bool wide)
 void frmQLMLogin::userChosen()
 {
     const QString user = cmbUserName->currentText();
-    if (user.isEmpty())
-        return;
     const SettingsStore &store = settings();
-    // A user who has no password yet must set one.
-    const bool mustSet = Users::initialPasswordPending(store) || store.get(user, Users::kPassword).isEmpty();
+    // A user who has no password yet must set one, so clearing "Change Password" keeps the
+    // new-password fields in view for him.
+    const bool mustSet = !user.isEmpty()
+        && (Users::initialPasswordPending(store) || store.get(user, Users::kPassword).isEmpty());
     setWide(mustSet || chkChangePassword->isChecked());
 }
 

@@ -115,6 +115,25 @@ TEST_F(LoginTest, ResetPasswordIsAskedForAgainAndWrongPasswordsAreRefused)
     EXPECT_FALSE(wide);
 }
 
+TEST_F(LoginTest, ChangePasswordWidensTheWindowExceptWhereANewPasswordIsNeededAnyway)
+{
+    settings().save("Settings", "InitialPasswordSetup", "Done");
+    settings().save("jd-Jane", "Password", Passwords::hash("pw", 1000));
+    frmQLMLogin login;
+    login.cmbUserName->setCurrentText("jd-Jane");
+    EXPECT_FALSE(login.isWide());
+    login.chkChangePassword->setChecked(true);
+    EXPECT_TRUE(login.isWide());
+    login.chkChangePassword->setChecked(false);
+    EXPECT_FALSE(login.isWide());
+    // mk-Mary has no password yet: she could not type the second one in a narrow window.
+    login.cmbUserName->setCurrentText("mk-Mary");
+    EXPECT_TRUE(login.isWide());
+    login.chkChangePassword->setChecked(true);
+    login.chkChangePassword->setChecked(false);
+    EXPECT_TRUE(login.isWide());
+}
+
 TEST_F(LoginTest, ChangePasswordChecksTheOldOneAndTheReEntry)
 {
     SettingsStore &s = settings();
