@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -125,7 +126,9 @@ void frmQLMBillingInfo::buildForm()
     auto *tax = new QHBoxLayout;
     lblTaxRate = makeControl<QLabel>(billing, "lblTaxRate", QStringLiteral(" - Tax Rate"));
     txtTaxRate = makeControl<QLineEdit>(billing, "txtTaxRate");
-    txtTaxRate->setMaxLength(6);
+    // Six characters to type, but the formatted rate ("150.00%") must not be cut to that.
+    txtTaxRate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,6}")), txtTaxRate));
     tax->addWidget(lblTaxRate);
     tax->addWidget(txtTaxRate);
     g->addLayout(tax, row++, 1);
@@ -337,6 +340,10 @@ void frmQLMBillingInfo::browse()
 bool frmQLMBillingInfo::fail(const QString &message, QWidget *focus)
 {
     msgBox(message);
+    // The control may be on the other tab: show it there.
+    for (int i = 0; i < tabBilling->count(); ++i)
+        if (tabBilling->widget(i)->isAncestorOf(focus))
+            tabBilling->setCurrentIndex(i);
     focus->setFocus();
     return false;
 }

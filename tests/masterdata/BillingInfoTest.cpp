@@ -1,4 +1,5 @@
 #include "MasterDataTest.h"
+#include "PracticeRecord.h"
 #include "frmQLMBillingInfo.h"
 #include "frmQLMPracticeInfo.h"
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 
 class BillingInfoTest : public MasterDataTest
 {
@@ -86,7 +88,9 @@ TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
     type(b->txtBillingContact, QStringLiteral("jane doe"));
     EXPECT_EQ(b->txtBillingContact->text(), QStringLiteral("Jane Doe"));
 
+    b->tabBilling->setCurrentIndex(1);
     saveFails("You must enter the a Billing Rate before updating.");
+    EXPECT_EQ(b->tabBilling->currentIndex(), 0); // the rate's tab
     type(b->txtBillingRate, QStringLiteral("0.12345"));
     EXPECT_EQ(b->txtBillingRate->text(), QStringLiteral("0.1235"));
     saveFails("You must enter the Billing Units.");
@@ -107,6 +111,7 @@ TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
     EXPECT_EQ(b->txtTaxRate->text(), QStringLiteral("7.25%"));
     b->chkMessageCheck->setChecked(true);
     saveFails("The Billing Message is blank.");
+    EXPECT_EQ(b->tabBilling->currentIndex(), 1); // the message's tab
     b->txtMessage->setText(QStringLiteral("Thank you"));
     choose(b->cboBillingFrequency, QStringLiteral("Bi-Weekly"));
     b->cboBillingTerms->setEditText(QStringLiteral("Net 45")); // free text is accepted
@@ -130,6 +135,24 @@ TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
     for (const auto &[key, value] : expected)
         EXPECT_EQ(get(s, QLatin1String(key)), QString::fromUtf8(value)) << key;
     EXPECT_EQ(get(s, QStringLiteral("PracticeFolder")), Places::programFolder());
+}
+
+TEST_F(BillingInfoTest, TheTaxRateTakesSixTypedCharactersButKeepsItsFormattedRateWhole)
+{
+    addPractice(s);
+    store().save(s, QStringLiteral("BillingRate"), QStringLiteral("0.15"));
+    store().save(s, QStringLiteral("BillingUnits"), QStringLiteral("Pages"));
+    auto *b = open(s);
+    ASSERT_NE(b, nullptr);
+    b->chkSalesTax->setChecked(true);
+    QTest::keyClicks(b->txtTaxRate, QStringLiteral("1234567"));
+    EXPECT_EQ(b->txtTaxRate->text(), QStringLiteral("123456"));
+    type(b->txtTaxRate, QStringLiteral("1.5"));
+    EXPECT_EQ(b->txtTaxRate->text(), QStringLiteral("150.00%"));
+    m_ui->expectMessage(QStringLiteral("Acme Medical has been updated."));
+    b->cmdSave->click();
+    EXPECT_EQ(get(s, QStringLiteral("TaxRate")), QStringLiteral("150.00%"));
+    EXPECT_DOUBLE_EQ(BillingInfo::load(store(), s).taxFraction(), 1.5);
 }
 
 TEST_F(BillingInfoTest, PagesDisablesTheCountDetailsButKeepsTheStoredOptions)
