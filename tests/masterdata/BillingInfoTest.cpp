@@ -24,6 +24,13 @@ protected:
         m_practice->cmdBillingInfo->click();
         return m_practice->billingWindow();
     }
+    // A practice whose terms pass the first save checks.
+    void addPracticeBilledBy(const QString &units)
+    {
+        addPractice(s);
+        store().save(s, QStringLiteral("BillingRate"), QStringLiteral("0.15"));
+        store().save(s, QStringLiteral("BillingUnits"), units);
+    }
     void TearDown() override
     {
         if (m_practice)
@@ -139,9 +146,7 @@ TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
 
 TEST_F(BillingInfoTest, TheTaxRateTakesSixTypedCharactersButKeepsItsFormattedRateWhole)
 {
-    addPractice(s);
-    store().save(s, QStringLiteral("BillingRate"), QStringLiteral("0.15"));
-    store().save(s, QStringLiteral("BillingUnits"), QStringLiteral("Pages"));
+    addPracticeBilledBy(QStringLiteral("Pages"));
     auto *b = open(s);
     ASSERT_NE(b, nullptr);
     b->chkSalesTax->setChecked(true);
@@ -157,9 +162,7 @@ TEST_F(BillingInfoTest, TheTaxRateTakesSixTypedCharactersButKeepsItsFormattedRat
 
 TEST_F(BillingInfoTest, PagesDisablesTheCountDetailsButKeepsTheStoredOptions)
 {
-    addPractice(s);
-    store().save(s, QStringLiteral("BillingRate"), QStringLiteral("0.15"));
-    store().save(s, QStringLiteral("BillingUnits"), QStringLiteral("Lines"));
+    addPracticeBilledBy(QStringLiteral("Lines"));
     store().save(s, QStringLiteral("ActualLines"), QStringLiteral("True"));
     store().save(s, QStringLiteral("InvoiceItemDesc"), QStringLiteral("lines typed"));
     auto *b = open(s);
@@ -179,9 +182,7 @@ TEST_F(BillingInfoTest, PagesDisablesTheCountDetailsButKeepsTheStoredOptions)
 
 TEST_F(BillingInfoTest, ClosingWithAFailingSaveKeepsTheWindowOpen)
 {
-    addPractice(s);
-    store().save(s, QStringLiteral("BillingRate"), QStringLiteral("0.15"));
-    store().save(s, QStringLiteral("BillingUnits"), QStringLiteral("Pages"));
+    addPracticeBilledBy(QStringLiteral("Pages"));
     auto *b = open(s);
     ASSERT_NE(b, nullptr);
     b->chkMessageCheck->setChecked(true);
