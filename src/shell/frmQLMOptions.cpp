@@ -362,11 +362,7 @@ void frmQLMOptions::clearForm()
     txtCompanyAddress->clear();
     for (QCheckBox *box : findChildren<QCheckBox *>())
         box->setChecked(false);
-    txtQuestionSymbol->setEnabled(false);
-    lblQuestionSymbol->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(lblTempBillingFolder), static_cast<QWidget *>(txtTempBillingFolder),
-                       static_cast<QWidget *>(cmdBrowseTemp)})
-        w->setEnabled(false);
+    applyDependencies();
 
     const SettingsStore &store = settings();
     m_shownUser.clear();
@@ -597,27 +593,21 @@ void frmQLMOptions::firstPasswordSet(const QString &user)
 
 void frmQLMOptions::okClicked()
 {
-    if (chkPrintQuestionPagesFirst->isChecked() && txtQuestionSymbol->text().isEmpty()) {
-        msgBox(QStringLiteral("You must enter a Symbol to identify 'Questions.'"));
+    // The three checks are all about fields of the "Print" tab.
+    const auto refuse = [this](const QString &text, QLineEdit *field) {
+        msgBox(text);
         tabOptions->setCurrentIndex(1);
-        txtQuestionSymbol->setFocus();
-        return;
-    }
+        field->setFocus();
+    };
     const auto isZeroOrEmpty = [](const QLineEdit *edit) {
         return edit->text().trimmed().isEmpty() || edit->text().trimmed() == QLatin1String("0");
     };
-    if (isZeroOrEmpty(txtPrinterMaxPages)) {
-        msgBox(QStringLiteral("You must enter the Maximum page capacity for your printer."));
-        tabOptions->setCurrentIndex(1);
-        txtPrinterMaxPages->setFocus();
-        return;
-    }
-    if (isZeroOrEmpty(txtPagesPerMinute)) {
-        msgBox(QStringLiteral("You must enter the approximate Pages Per Minute of your printer."));
-        tabOptions->setCurrentIndex(1);
-        txtPagesPerMinute->setFocus();
-        return;
-    }
+    if (chkPrintQuestionPagesFirst->isChecked() && txtQuestionSymbol->text().isEmpty())
+        return refuse(QStringLiteral("You must enter a Symbol to identify 'Questions.'"), txtQuestionSymbol);
+    if (isZeroOrEmpty(txtPrinterMaxPages))
+        return refuse(QStringLiteral("You must enter the Maximum page capacity for your printer."), txtPrinterMaxPages);
+    if (isZeroOrEmpty(txtPagesPerMinute))
+        return refuse(QStringLiteral("You must enter the approximate Pages Per Minute of your printer."), txtPagesPerMinute);
 
     SettingsStore &store = settings();
     SettingsStore::Batch batch(store);
