@@ -2,6 +2,7 @@
 
 #include "InputRules.h"
 #include "Messages.h"
+#include "PracticeRecord.h"
 #include "SettingsStore.h"
 #include "TransRecord.h"
 #include "Values.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -232,8 +235,8 @@ QWidget *frmQLMTransInformation::buildProductionTab()
 
     connect(cmdMoveRight, &QPushButton::clicked, this, &frmQLMTransInformation::moveRight);
     connect(cmdMoveLeft, &QPushButton::clicked, this, &frmQLMTransInformation::moveLeft);
-    connect(cmdMoveAllRight, &QPushButton::clicked, this, &frmQLMTransInformation::moveAllRight);
-    connect(cmdMoveAllLeft, &QPushButton::clicked, this, &frmQLMTransInformation::moveAllLeft);
+    connect(cmdMoveAllRight, &QPushButton::clicked, this, [this] { moveAll(lstAllDoctors, lstAbleToType); });
+    connect(cmdMoveAllLeft, &QPushButton::clicked, this, [this] { moveAll(lstAbleToType, lstAllDoctors); });
     connect(cmdUp, &QPushButton::clicked, this, [this] { moveUpDown(-1); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { moveUpDown(1); });
     connect(lstAllDoctors, &QListWidget::itemDoubleClicked, this, &frmQLMTransInformation::moveRight);
@@ -296,15 +299,11 @@ void frmQLMTransInformation::setNameFieldsEnabled(bool enabled)
 void frmQLMTransInformation::fillAllDoctors(bool fromClearForm)
 {
     const SettingsStore &store = settings();
-    const QStringList practices = Values::readNameList(store.get(Values::kSettings, Values::kPracticeList, QStringLiteral("None")));
-    bool anyActive = false;
-    for (const QString &practice : practices)
-        anyActive = anyActive || Values::isChecked(store.get(practice, QStringLiteral("Active"), 1));
-    if (practices.isEmpty())
+    if (PracticeRecord::names(store, false).isEmpty())
         msgBox(QStringLiteral("There are no Practices set up. \n\n"
                               "You will not be able to add Doctors for this Trans to type until you set up a Practice.\n\n"
                               "This can be done from the Practice Information Screen."));
-    else if (!anyActive)
+    else if (PracticeRecord::names(store, true).isEmpty())
         msgBox(QStringLiteral("There are not any Active Practices setup.\n\n"
                               "You will not be able to add Doctors for this Trans to type until you Activate a Practice.\n\n"
                               "This can be done from the Practice Information screen."));
@@ -471,29 +470,16 @@ void frmQLMTransInformation::moveLeft()
     listsChanged();
 }
 
-void frmQLMTransInformation::moveAllRight()
+void frmQLMTransInformation::moveAll(QListWidget *from, QListWidget *to)
 {
-    if (lstAllDoctors->count() == 0)
+    if (from->count() == 0)
         return;
-    while (lstAllDoctors->count() > 0) {
-        QListWidgetItem *taken = lstAllDoctors->takeItem(0);
-        lstAbleToType->addItem(ableItem(taken->text(), false));
-        delete taken;
+    while (from->count() > 0) {
+        const std::unique_ptr<QListWidgetItem> taken(from->takeItem(0));
+        // Entries arrive in "Able To Type:" unticked; "All Doctors:" has no ticks.
+        to->addItem(to == lstAbleToType ? ableItem(taken->text(), false) : new QListWidgetItem(taken->text()));
     }
-    lstAbleToType->setCurrentRow(0);
-    listsChanged();
-}
-
-void frmQLMTransInformation::moveAllLeft()
-{
-    if (lstAbleToType->count() == 0)
-        return;
-    while (lstAbleToType->count() > 0) {
-        QListWidgetItem *taken = lstAbleToType->takeItem(0);
-        lstAllDoctors->addItem(taken->text());
-        delete taken;
-    }
-    lstAllDoctors->setCurrentRow(0);
+    to->setCurrentRow(0);
     listsChanged();
 }
 

@@ -97,8 +97,8 @@ private:
 
     void moveRight();
     void moveLeft();
-    void moveAllRight();
-    void moveAllLeft();
+    // ">>" and "<<": every entry of `from` to the end of `to`, the first entry of `to` selected.
+    void moveAll(QListWidget *from, QListWidget *to);
     void moveUpDown(int step);
     void listsChanged();
 
