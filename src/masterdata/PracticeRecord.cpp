@@ -79,6 +79,15 @@ QStringList PracticeRecord::names(const SettingsStore &store, bool activeOnly)
     return names;
 }
 
+bool PracticeRecord::nameUsable(const SettingsStore &store, const QString &name)
+{
+    if (name.contains(QLatin1Char(',')) || name.compare(Values::kSettings, Qt::CaseInsensitive) == 0)
+        return false;
+    const QStringList trans =
+        Values::readNameList(store.get(Values::kSettings, Values::kTransList, QStringLiteral("None")));
+    return !trans.contains(name, Qt::CaseInsensitive);
+}
+
 void PracticeRecord::remove(SettingsStore &store, const QString &section)
 {
     store.deleteSection(section);

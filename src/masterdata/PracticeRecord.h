@@ -33,6 +33,10 @@ struct PracticeRecord
 
     // The practices of "Settings"/"Practice", in stored order; optionally only the active ones.
     static QStringList names(const SettingsStore &store, bool activeOnly = false);
+    // Whether a new practice can be kept under this display name: "Practice" cannot hold a name
+    // with a comma, and the section must not be one the store keeps for other things
+    // ("Settings", a transcriptionist's).
+    static bool nameUsable(const SettingsStore &store, const QString &name);
     // Removes the practice's section, with its billing terms and doctors.
     static void remove(SettingsStore &store, const QString &section);
 };

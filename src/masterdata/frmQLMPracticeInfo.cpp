@@ -200,6 +200,13 @@ bool frmQLMPracticeInfo::saveRecord()
         txtDisplayName->setFocus();
         return false;
     }
+    if (cboSelectPractice->currentIndex() <= 0 && !PracticeRecord::nameUsable(settings(), displayName)) {
+        // Saved, such a practice would be lost from the list or overwrite other records.
+        msgBox(QStringLiteral("A Practice's Display Name cannot contain a comma, and cannot be \"Settings\" or the "
+                              "name of a Transcriptionist."));
+        txtDisplayName->setFocus();
+        return false;
+    }
     if (cboSelectPractice->currentIndex() <= 0) {
         // Sections compare without regard to case, so a name differing only in case is the
         // same practice and must be confirmed like an exact match.

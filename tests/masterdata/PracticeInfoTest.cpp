@@ -122,6 +122,30 @@ TEST_F(PracticeInfoTest, SavingValidatesTheDisplayName)
     EXPECT_EQ(practiceList(), QStringLiteral("<missing>"));
 }
 
+TEST_F(PracticeInfoTest, ANameTheStoreCannotKeepApartIsRefused)
+{
+    // A comma would split the name in "Practice"; "Settings" and a transcriptionist's entry
+    // would share their sections with the practice, and deleting it would delete them.
+    addPractice(QStringLiteral("Zeta Clinic"));
+    store().save(Values::kSettings, Values::kTransList, QStringLiteral("jd-Jane Doe"));
+    store().save(QStringLiteral("jd-Jane Doe"), QStringLiteral("PayRate"), QStringLiteral("0.08"));
+    auto *f = open();
+    for (const char *name : {"Smith, Jones & Co", "settings", "JD-Jane Doe"}) {
+        if (f->boolDirty)
+            m_ui->expectMessage(QStringLiteral("Do you want to save changes to this Practice?"), QMessageBox::No);
+        click(f->cmdAdd);
+        type(f->txtDisplayName, QLatin1String(name));
+        m_ui->expectMessage(QStringLiteral("A Practice's Display Name cannot contain a comma, and cannot be "
+                                           "\"Settings\" or the name of a Transcriptionist."));
+        click(f->cmdSave);
+        EXPECT_TRUE(f->blnSaveFailed) << name;
+        EXPECT_EQ(f->cboSelectPractice->count(), 2) << name;
+    }
+    EXPECT_EQ(practiceList(), QStringLiteral("Zeta Clinic"));
+    EXPECT_EQ(get(QStringLiteral("jd-Jane Doe"), QStringLiteral("Active")), QStringLiteral("<missing>"));
+    EXPECT_EQ(get(Values::kSettings, QStringLiteral("Active")), QStringLiteral("<missing>"));
+}
+
 TEST_F(PracticeInfoTest, ANewPracticeWithAnExistingNameAnsweredNoChangesNothing)
 {
     addPractice(QStringLiteral("Acme Medical"));
