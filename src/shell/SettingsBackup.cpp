@@ -133,8 +133,12 @@ QList<Record> decode(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    if (utf8.hasError()) {
+        // An older installation wrote the Windows code page: Latin-1 but for its curly quotes,
+        // dashes and euro sign at 0x80 to 0x9F.
+        QStringDecoder windows("windows-1252");
+        text = windows.isValid() ? windows(bytes) : QString::fromLatin1(bytes);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 

@@ -10,7 +10,8 @@ class SettingsStore;
 // Values may hold a double quote or a line break (multi-line addresses, comments). A double quote
 // inside a field is written twice (""), and a line break is written as it is, inside the quotes;
 // a reader takes everything up to the closing quote. A plain file without such values reads the
-// same as before. The text is written as UTF-8; a file that is not valid UTF-8 is read as Latin-1.
+// same as before. The text is written as UTF-8; a file that is not valid UTF-8 is read in the
+// Windows code page (windows-1252), which older installations wrote.
 namespace SettingsBackup {
 
 struct Record

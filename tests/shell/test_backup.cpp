@@ -116,18 +116,20 @@ TEST_F(BackupTest, RecordsFollowTheListsAndSkipUnlistedSections)
 TEST_F(BackupTest, ReadsPlainFilesOfTheOldFormUnchanged)
 {
     // Backslashes, commas and blanks inside quotes; a stray quote an old file may hold; LF-only and
-    // Latin-1 text; a short record that is skipped.
+    // Windows code page text (curly apostrophe, en dash); a short record that is skipped.
     const QByteArray old = "\"Settings\",\"ProjectFolder\",\"C:\\QLM\\Projects\\\"\r\n"
                            "\"Settings\" , \" QuestionSymbol \" , \"  *  \"\r\n"
                            "\"jd-Jane\",\"FullName\",\"Jane \"J\" Doe, RN\"\n"
                            "\"Caf\xe9 Clinic\",\"Address\",\"Rue \xe9t\xe9\"\r\n"
+                           "\"jd-Jane\",\"Address\",\"O\x92" "Brien Rd \x96 Suite 2\"\r\n"
                            "\"Settings\",\"Broken\"\r\n"
                            "\r\n";
     EXPECT_EQ(SettingsBackup::decode(old),
               (QList<Record>{{"Settings", "ProjectFolder", "C:\\QLM\\Projects\\"},
                              {"Settings", "QuestionSymbol", "*"},
                              {"jd-Jane", "FullName", "Jane \"J\" Doe, RN"},
-                             {QString::fromUtf8("Caf\xc3\xa9 Clinic"), "Address", QString::fromUtf8("Rue \xc3\xa9t\xc3\xa9")}}));
+                             {QString::fromUtf8("Caf\xc3\xa9 Clinic"), "Address", QString::fromUtf8("Rue \xc3\xa9t\xc3\xa9")},
+                             {"jd-Jane", "Address", QString::fromUtf8("O\xe2\x80\x99" "Brien Rd \xe2\x80\x93 Suite 2")}}));
 }
 
 TEST_F(BackupTest, RestoreMergesIntoTheStore)
