@@ -50,13 +50,11 @@ bool MasterDataForm::saveNow()
 
 MasterDataForm::Pending MasterDataForm::pendingSelection(const QComboBox *list) const
 {
-    for (const auto &w : m_watches)
-        if (w->list == list)
-            return w->pending;
-    return Pending::Okay;
+    const Watch *w = watchOf(list);
+    return w ? w->pending : Pending::Okay;
 }
 
-MasterDataForm::Watch *MasterDataForm::watchOf(const QComboBox *list)
+MasterDataForm::Watch *MasterDataForm::watchOf(const QComboBox *list) const
 {
     for (const auto &w : m_watches)
         if (w->list == list)
@@ -245,10 +243,7 @@ bool MasterDataForm::saveChangesBeforeClose(const QString &question)
 {
     if (!boolDirty)
         return true;
-    const Ui::Button answer = askSaveChanges(question);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes && !saveNow())
+    if (!saveChangesFirst(question))
         return false;
     if (frmQLMMainForm *main = frmQLMMainForm::instance())
         main->setStatusText(Messages::kReady);

@@ -147,7 +147,7 @@ private:
     };
 
     void selectionChanged(Watch &watch);
-    Watch *watchOf(const QComboBox *list);
+    Watch *watchOf(const QComboBox *list) const;
 
     bool m_listening = true;
     bool m_placed = false;

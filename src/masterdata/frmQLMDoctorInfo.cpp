@@ -494,8 +494,7 @@ void frmQLMDoctorInfo::loadPractice()
     const QString section = practice();
     const QString displayName = settings().get(section, QStringLiteral("DisplayName"));
     txtDisplayName->setText(displayName.isEmpty() ? section : displayName);
-    clearForm();
-    txtDoctorAddress->setPlainText(settings().get(section, QStringLiteral("Address")));
+    clearForm(); // presets the practice's address and the copies of its last saved doctor
     fillQuietly(cboSelectDoctor, section.isEmpty() ? QStringLiteral("None") : settings().get(section, Values::kDoctorList, QStringLiteral("None")));
     if (cboSelectDoctor->count() > 1) {
         selectQuietly(cboSelectDoctor, cboSelectDoctor->itemText(1));

@@ -122,8 +122,10 @@ private:
     QString practice() const;
     bool access() const;
 
-    // Dependency rules of the boxes; `byUser` shows the header-layout message when it is due.
+    // Dependency rules of the boxes, run on every change and after loading.
     void applyRules();
+    // A box changed: its own rules, then the header-layout message when the layout has just
+    // become needed by the user's tick.
     void boxTicked(QCheckBox *box, bool on);
     bool headerNeeded() const;
 
@@ -132,8 +134,6 @@ private:
     void commitChooser();
     void hideChooser();
     void deleteHeaderCell();
-    void returnLabel(const QString &label);
-    void takeLabel(const QString &label);
     bool layoutHolds(const QString &label) const;
 
     void addToken(TokenControls &t);
