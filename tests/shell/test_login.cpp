@@ -113,6 +113,14 @@ TEST_F(LoginTest, ResetPasswordIsAskedForAgainAndWrongPasswordsAreRefused)
     expectLogin({"jd-Jane", "fresh"}, &wide);
     EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
     EXPECT_FALSE(wide);
+
+    // A password restored from an older backup, kept as typed, lets its user in once and is
+    // hashed from then on.
+    s.save("mk-Mary", "Password", "typed");
+    expectLogin({"mk-Mary", "typed"});
+    EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
+    EXPECT_TRUE(Passwords::isHashed(s.get("mk-Mary", "Password")));
+    EXPECT_TRUE(Passwords::verify("typed", s.get("mk-Mary", "Password")));
 }
 
 TEST_F(LoginTest, ChangePasswordWidensTheWindowExceptWhereANewPasswordIsNeededAnyway)
