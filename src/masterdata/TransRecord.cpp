@@ -116,6 +116,11 @@ void TransRecord::save(SettingsStore &store) const
 
 void TransRecord::remove(SettingsStore &store, const QString &section) { store.deleteSection(section); }
 
+bool TransRecord::entryUsable(const SettingsStore &store, const QString &entry)
+{
+    return !entry.contains(QLatin1Char(',')) && !PracticeRecord::names(store).contains(entry, Qt::CaseInsensitive);
+}
+
 QStringList TransRecord::offeredDoctors(const SettingsStore &store)
 {
     QStringList doctors;

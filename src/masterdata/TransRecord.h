@@ -53,6 +53,9 @@ struct TransRecord
     // transcriptionist loses its weekly totals.
     void save(SettingsStore &store) const;
     static void remove(SettingsStore &store, const QString &section);
+    // Whether a new transcriptionist can be kept under this entry: "Trans" cannot hold an entry
+    // with a comma, and the section must not be a practice's.
+    static bool entryUsable(const SettingsStore &store, const QString &entry);
 
     // The initials of every active doctor of every active practice, sorted, each once.
     static QStringList offeredDoctors(const SettingsStore &store);

@@ -546,6 +546,11 @@ bool frmQLMTransInformation::saveRecord()
 
     if (cboSelectTrans->currentIndex() <= 0) {
         const QString entry = TransRecord::entry(txtInitials->text(), txtDisplayName->text());
+        // Saved, such a transcriptionist would drop out of "Trans" or overwrite a practice.
+        if (!TransRecord::entryUsable(settings(), entry))
+            return refuse(QStringLiteral("A Transcriptionist's Initials and Display Name cannot contain a comma, "
+                                         "and together cannot be the name of a Practice."),
+                          txtInitials->text().contains(QLatin1Char(',')) ? txtInitials : txtDisplayName);
         // Section names compare without regard to case, so an entry that differs only in case
         // is the same record and must be confirmed like an exact match.
         const int found = cboSelectTrans->findText(entry, Qt::MatchFixedString);

@@ -285,6 +285,26 @@ TEST_F(TransInformationTest, ExistingEntryAsksBeforeReplacingAndDeleteRemovesThe
     EXPECT_EQ(f->cboSelectTrans->count(), 1);
 }
 
+TEST_F(TransInformationTest, AnEntryTheStoreCannotKeepApartIsRefused)
+{
+    // A comma would split the entry in "Trans"; a practice's name would share its section, and
+    // deleting the transcriptionist would delete the practice.
+    addPractice("ab-Care");
+    auto *f = open();
+    f->chkActive->setChecked(false);
+    const char *const message = "A Transcriptionist's Initials and Display Name cannot contain a comma, "
+                                "and together cannot be the name of a Practice.";
+    for (const auto &[initials, name] : {std::pair{"AB", "care"}, std::pair{"jd", "Smith, Jr"}, std::pair{"j,", "Doe"}}) {
+        type(f->txtInitials, initials);
+        type(f->txtDisplayName, name);
+        m_ui->expectMessage(message);
+        EXPECT_FALSE(f->saveNow()) << name;
+    }
+    EXPECT_EQ(get("Settings", "Trans"), "<missing>");
+    EXPECT_EQ(get("ab-Care", "Initials"), "<missing>");
+    EXPECT_EQ(get("ab-Care", "Active"), "1");
+}
+
 TEST_F(TransInformationTest, ClosingAfterADistributionChangeTellsTheDistributionWindow)
 {
     auto *f = open();
