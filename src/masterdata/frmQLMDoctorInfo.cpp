@@ -851,6 +851,13 @@ void frmQLMDoctorInfo::addAdditionalDoctor()
         txtAdditionalName->setFocus();
         return;
     }
+    // The two lists are stored side by side as comma lists: a comma would pair later names
+    // with the wrong initials.
+    if (txtAdditionalInitials->text().contains(QLatin1Char(',')) || txtAdditionalName->text().contains(QLatin1Char(','))) {
+        msgBox(QStringLiteral("The Doctor's Initials and Full Name cannot contain a comma."));
+        txtAdditionalName->setFocus();
+        return;
+    }
     int row = 0;
     if (grdAdditionalDoctors->rowCount() > 1 || !cellText(grdAdditionalDoctors, 0, 1).isEmpty()) {
         row = grdAdditionalDoctors->rowCount();

@@ -413,11 +413,18 @@ TEST_F(DoctorInfoTest, AdditionalDoctorsAndTheOtherLists)
     type(f->txtAdditionalInitials, QStringLiteral("mk"));
     m_ui->expectMessage(QStringLiteral("You must enter the Doctor's Full Name."));
     click(f->cmdAddAdditionalDoctor);
+    // A comma would split the name in the stored list and pair the names after it with the
+    // wrong initials.
+    f->txtAdditionalName->setText(QStringLiteral("Mary Kay, MD"));
+    m_ui->expectMessage(QStringLiteral("The Doctor's Initials and Full Name cannot contain a comma."));
+    click(f->cmdAddAdditionalDoctor);
+    ASSERT_EQ(grid->rowCount(), 1);
     f->txtAdditionalName->setText(QStringLiteral("Mary Kay"));
     click(f->cmdAddAdditionalDoctor);
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("MK"));
     EXPECT_EQ(f->txtAdditionalInitials->text(), QString());
+    EXPECT_TRUE(f->boolDirty);
 
     grid->selectRow(0);
     m_ui->expectMessage(QStringLiteral("Would you like to remove JD from the Additional Doctor List?"), QMessageBox::Yes);
