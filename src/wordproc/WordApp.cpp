@@ -191,6 +191,7 @@ QString cellName(int row, int column)
     return letters + QString::number(row);
 }
 
+// The office's filter for a file ending; empty for an ending it does not write.
 QString filterFor(const QString &suffix)
 {
     const QString s = suffix.toLower();
@@ -206,7 +207,9 @@ QString filterFor(const QString &suffix)
         return QStringLiteral("writer8");
     if (s == QLatin1String("pdf"))
         return QStringLiteral("writer_pdf_Export");
-    return QStringLiteral("MS Word 97");
+    if (s == QLatin1String("doc"))
+        return QStringLiteral("MS Word 97");
+    return QString();
 }
 
 } // namespace
@@ -947,9 +950,10 @@ void Document::save()
 
 void Document::saveAs(const QString &path)
 {
+    // Word adds its document ending to a name without a known one ("QLM - Dr. Smith - Report").
     QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += QStringLiteral(".doc"); // Word adds its document ending
+    if (filterFor(QFileInfo(target).suffix()).isEmpty())
+        target += QStringLiteral(".doc");
     const QFileInfo info(target);
     onDoc(d, [&] {
         Reference<frame::XStorable> st(d->model, UNO_QUERY_THROW);

@@ -15,7 +15,7 @@
 //   Statistics st = doc.statistics();          // pages, laid-out lines, characters, paragraphs
 //   int lines = doc.lineCount();               // the fast whole-document line count
 //   doc.setProperty(DocProperty::Keywords, "Formated"); doc.property(DocProperty::Comments)
-//   doc.saveAs(dir + "/x.doc");                // ".doc" = Word 97; no ending: ".doc" is added
+//   doc.saveAs(dir + "/x.doc");                // ".doc" = Word 97; a name without a known ending gets ".doc"
 //   PrintOptions p; p.pages = "1,3,5-7"; p.copies = 2; p.printer = "Office_Laser"; doc.printOut(p);
 //   p.pdfFile = "/tmp/x.pdf"; doc.printOut(p);  // the same pages and copies to a PDF file instead
 //   doc.close(false);                          // discard; close(true) saves first

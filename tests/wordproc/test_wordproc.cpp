@@ -120,11 +120,13 @@ TEST_F(WordProcTest, DocumentsAreOpenedSavedNamedAndClosed)
     EXPECT_EQ(word().open(path(QStringLiteral("Note One.doc"))).text(), QStringLiteral("First note. Kept."));
     EXPECT_EQ(word().open(path(QStringLiteral("other.doc"))).text(), QStringLiteral("Second."));
 
-    // A save-as name without an ending gets ".doc", like Word's own.
+    // A save-as name without a document ending gets ".doc", like Word's own, also with a dot inside.
     Document c = word().activeDocument();
-    c.saveAs(path(QStringLiteral("QLM - Temp Report")));
-    EXPECT_EQ(c.name(), QStringLiteral("QLM - Temp Report.doc"));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("QLM - Temp Report.doc"))));
+    for (const QString &name : {QStringLiteral("QLM - Temp Report"), QStringLiteral("QLM - Dr. Smith - Referring Doctor Report")}) {
+        c.saveAs(path(name));
+        EXPECT_EQ(c.name(), name + QStringLiteral(".doc"));
+        EXPECT_TRUE(QFile::exists(path(name + QStringLiteral(".doc"))));
+    }
 
     // Using a closed document is an error of its own.
     try {
