@@ -49,6 +49,7 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -73,6 +74,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <algorithm>
 #include <tuple>
 #include <mutex>
 #include <thread>
@@ -242,6 +244,19 @@ struct DocState
     bool snapshotHasBreaks = false;
     QString snapshot;               // "\r" paragraph marks, "\f" manual page breaks
     std::vector<int> breakIndexes;  // snapshot indexes of the "\f"s, ascending
+    // The main text's runs of paragraphs between tables: where each begins in the snapshot and in
+    // the text. Each table is one mark in the snapshot, at the index kept beside it.
+    struct Run
+    {
+        int at;
+        Reference<text::XTextCursor> start;
+    };
+    std::vector<Run> runs;
+    std::vector<std::pair<Reference<text::XTextTable>, int>> tableMarks;
+
+    // Set by WholeStory until the selection moves: Writer's own selection cannot reach from a table
+    // at the very start into the text after it, so the whole story is read from the document.
+    bool wholeStory = false;
 
     void changed() { ++version; }
 };
@@ -424,6 +439,25 @@ auto onChange(const std::shared_ptr<DocState> &d, F &&f) -> decltype(f())
     return guarded(core, std::forward<F>(f));
 }
 
+// A step that moves the selection away from the whole story.
+template <class F>
+auto onMove(const std::shared_ptr<DocState> &d, F &&f) -> decltype(f())
+{
+    Core &core = coreOf(d);
+    d->wholeStory = false;
+    return guarded(core, std::forward<F>(f));
+}
+
+// A step that types over the selection and leaves it elsewhere.
+template <class F>
+auto onEdit(const std::shared_ptr<DocState> &d, F &&f) -> decltype(f())
+{
+    Core &core = coreOf(d);
+    d->wholeStory = false;
+    d->changed();
+    return guarded(core, std::forward<F>(f));
+}
+
 Reference<text::XTextViewCursor> viewCursor(DocState &d)
 {
     if (!d.vc.is()) {
@@ -458,21 +492,11 @@ Reference<text::XText> cell(DocState &d, int t, int row, int column)
     return c;
 }
 
-// Character offset of a point in the main text. A point inside a table counts as the table's place.
+// Character offset of a point of the main text.
 int offsetOf(DocState &d, const Reference<text::XTextRange> &point)
 {
-    Reference<text::XTextRange> p = point;
-    if (p->getText() != d.body) {
-        Reference<beans::XPropertySet> ps(p, UNO_QUERY);
-        Reference<text::XTextContent> tbl;
-        if (ps.is())
-            ps->getPropertyValue("TextTable") >>= tbl;
-        if (!tbl.is())
-            return 0;
-        p = tbl->getAnchor();
-    }
     Reference<text::XTextCursor> c = d.body->createTextCursorByRange(d.body->getStart());
-    c->gotoRange(p->getStart(), true);
+    c->gotoRange(point->getStart(), true);
     return c->getString().getLength();
 }
 
@@ -621,37 +645,64 @@ QString fullText(DocState &d)
     return out;
 }
 
+// Stands for a table in the snapshot: no find pattern matches it, so no match reaches into a table
+// or joins a paragraph to one.
+constexpr QChar kTableMark(0xFFFC);
+
+Statistics documentStatistics(DocState &d)
+{
+    Statistics s;
+    std::tie(s.lines, s.pages) = keepingSelection(d, [&] { return std::pair(countAllLines(d), lastPage(d)); });
+    const QString all = fullText(d);
+    s.characters = countChars(all, false);
+    s.charactersWithSpaces = countChars(all, true);
+    s.paragraphs = countParagraphs(all);
+    return s;
+}
+
 // The main text for the searches with "^p"/"^m"; "\f" marks paragraphs that start a new page.
 void refreshSnapshot(DocState &d, bool withBreaks)
 {
     if (d.snapshotVersion == d.version && (d.snapshotHasBreaks || !withBreaks))
         return;
     d.breakIndexes.clear();
-    if (!withBreaks) {
+    d.runs.clear();
+    d.tableMarks.clear();
+    if (!withBreaks && tables(d)->getCount() == 0) {
         d.snapshot = fromOffice(d.body->getString());
+        d.runs.push_back({0, d.body->createTextCursorByRange(d.body->getStart())});
     } else {
         QString out;
         Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
         Reference<container::XEnumeration> en = ea->createEnumeration();
-        bool first = true;
+        bool runStart = true;
         while (en->hasMoreElements()) {
-            Reference<text::XTextRange> para(en->nextElement(), UNO_QUERY);
-            if (!first)
-                out += u'\r';
-            if (!para.is()) {
-                first = false;
+            const Any element = en->nextElement();
+            Reference<text::XTextTable> table(element, UNO_QUERY);
+            if (table.is()) {
+                d.tableMarks.emplace_back(table, int(out.size()));
+                out += kTableMark;
+                runStart = true;
                 continue;
             }
-            Reference<beans::XPropertySet> ps(para, UNO_QUERY);
-            style::BreakType type = style::BreakType_NONE;
-            if (ps.is() && !first)
-                ps->getPropertyValue("BreakType") >>= type;
-            if (type == style::BreakType_PAGE_BEFORE || type == style::BreakType_PAGE_BOTH) {
-                d.breakIndexes.push_back(out.size());
-                out += u'\f';
+            Reference<text::XTextRange> para(element, UNO_QUERY);
+            if (!para.is())
+                continue;
+            if (runStart) {
+                d.runs.push_back({int(out.size()), d.body->createTextCursorByRange(para->getStart())});
+            } else {
+                out += u'\r';
+                Reference<beans::XPropertySet> ps(para, UNO_QUERY);
+                style::BreakType type = style::BreakType_NONE;
+                if (withBreaks && ps.is())
+                    ps->getPropertyValue("BreakType") >>= type;
+                if (type == style::BreakType_PAGE_BEFORE || type == style::BreakType_PAGE_BOTH) {
+                    d.breakIndexes.push_back(out.size());
+                    out += u'\f';
+                }
             }
             out += fromOffice(para->getString());
-            first = false;
+            runStart = false;
         }
         d.snapshot = out;
     }
@@ -659,38 +710,78 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.snapshotHasBreaks = withBreaks;
 }
 
-int snapshotToOffset(const DocState &d, int index)
+// The run holding a snapshot index: the last that begins at or before it.
+const DocState::Run &runAt(const DocState &d, int index)
 {
-    int n = 0;
-    for (int b : d.breakIndexes)
-        if (b < index)
-            ++n;
-    return index - n;
+    auto it = std::upper_bound(d.runs.begin(), d.runs.end(), index, [](int i, const DocState::Run &r) { return i < r.at; });
+    return it == d.runs.begin() ? d.runs.front() : *(it - 1);
 }
 
-int offsetToSnapshot(const DocState &d, int offset, bool afterBreak)
+// Characters of the text from the start of a run to a snapshot index in it.
+int textOffset(const DocState &d, const DocState::Run &run, int index)
 {
-    int index = offset;
+    int n = index - run.at;
+    for (int b : d.breakIndexes)
+        if (b >= run.at && b < index)
+            --n;
+    return n;
+}
+
+// A cursor over the text of the snapshot's [start, end); none when that would reach past its run.
+Reference<text::XTextCursor> spanCursor(DocState &d, int start, int end)
+{
+    const DocState::Run &run = runAt(d, start);
+    if (runAt(d, end).at != run.at)
+        return {};
+    const int a = textOffset(d, run, start);
+    const int b = textOffset(d, run, end);
+    Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run.start->getStart());
+    moveBy(a, [&](sal_Int16 n) { c->goRight(n, false); });
+    moveBy(b - a, [&](sal_Int16 n) { c->goRight(n, true); });
+    return c;
+}
+
+// The snapshot index of the selection's start or end; in a table, that table's mark.
+int snapshotIndex(DocState &d, bool atEnd)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    Reference<text::XTextTable> table;
+    ps->getPropertyValue("TextTable") >>= table;
+    if (table.is()) {
+        for (const auto &[t, at] : d.tableMarks)
+            if (t == table)
+                return at;
+        return 0;
+    }
+    const Reference<text::XTextRange> point = atEnd ? vc->getEnd() : vc->getStart();
+    const DocState::Run *run = &d.runs.front();
+    if (d.runs.size() > 1) {
+        Reference<text::XTextRangeCompare> compare(d.body, UNO_QUERY_THROW);
+        for (auto r = d.runs.rbegin(); r != d.runs.rend(); ++r) {
+            if (compare->compareRegionStarts(r->start->getStart(), point) >= 0) {
+                run = &*r;
+                break;
+            }
+        }
+    }
+    Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run->start->getStart());
+    c->gotoRange(point, true);
+    int index = run->at + c->getString().getLength();
     for (int b : d.breakIndexes) {
-        if (b < index || (afterBreak && b == index))
-            ++index;
-        else
+        if (b < run->at)
+            continue;
+        if (b >= index)
             break;
+        ++index;
     }
     return index;
 }
 
-void setPageBreakAt(DocState &d, int offset, bool on)
+// Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
+// the cursor then covers the new text.
+void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
 {
-    Reference<text::XTextCursor> c = cursorAt(d, offset, offset);
-    Reference<beans::XPropertySet> ps(c, UNO_QUERY_THROW);
-    ps->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
-}
-
-// Replaces main-text offsets [start, end) by an expanded replacement, its "\f"s becoming page breaks.
-void replaceSpan(DocState &d, int start, int end, bool spanHadBreak, const QString &replacement)
-{
-    Reference<text::XTextCursor> c = cursorAt(d, start, end);
     QString plain = replacement;
     std::vector<int> breaks;
     for (int i = 0; i < plain.size();) {
@@ -701,11 +792,20 @@ void replaceSpan(DocState &d, int start, int end, bool spanHadBreak, const QStri
             ++i;
         }
     }
-    c->setString(toOffice(plain));
+    const Reference<text::XText> text = span->getText();
+    span->setString(OUString());
+    if (!plain.isEmpty())
+        text->insertString(span.get(), toOffice(plain), true);
+    auto setBreak = [&](int chars, bool on) {
+        Reference<text::XTextCursor> c = text->createTextCursorByRange(span->getStart());
+        moveBy(chars, [&](sal_Int16 n) { c->goRight(n, false); });
+        Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)
+            ->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
+    };
     for (int b : breaks)
-        setPageBreakAt(d, start + b, true);
+        setBreak(b, true);
     if (spanHadBreak && breaks.empty())
-        setPageBreakAt(d, start + plain.size(), false);
+        setBreak(int(plain.size()), false);
     d.changed();
 }
 
@@ -742,15 +842,13 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
 {
     refreshSnapshot(d, wordfind::usesPageBreak(o.text));
     const QRegularExpression re = wordfind::compile(o.text, o.matchCase, o.matchWholeWord);
-    Reference<text::XTextViewCursor> vc = viewCursor(d);
-    const int from = o.forward ? offsetToSnapshot(d, offsetOf(d, vc->getEnd()), false)
-                               : offsetToSnapshot(d, offsetOf(d, vc->getStart()), false);
-    wordfind::Match m = wordfind::search(d.snapshot, re, from, o.forward);
+    wordfind::Match m = wordfind::search(d.snapshot, re, snapshotIndex(d, o.forward), o.forward);
     if (!m.found() && o.wrap == Wrap::Continue)
         m = wordfind::search(d.snapshot, re, o.forward ? 0 : int(d.snapshot.size()), o.forward);
-    if (!m.found())
+    const Reference<text::XTextCursor> match = m.found() ? spanCursor(d, m.start, m.start + m.length) : nullptr;
+    if (!match.is())
         return false;
-    selectRange(d, cursorAt(d, snapshotToOffset(d, m.start), snapshotToOffset(d, m.start + m.length)));
+    selectRange(d, match);
     return true;
 }
 
@@ -1034,15 +1132,7 @@ QString Document::range(int start, int end) const
 
 Statistics Document::statistics() const
 {
-    return onDoc(d, [&] {
-        Statistics s;
-        std::tie(s.lines, s.pages) = keepingSelection(*d, [&] { return std::pair(countAllLines(*d), lastPage(*d)); });
-        const QString all = fullText(*d);
-        s.characters = countChars(all, false);
-        s.charactersWithSpaces = countChars(all, true);
-        s.paragraphs = countParagraphs(all);
-        return s;
-    });
+    return onDoc(d, [&] { return documentStatistics(*d); });
 }
 
 int Document::lineCount() const
@@ -1201,34 +1291,58 @@ Selection Document::selection() const
 
 QString Selection::text() const
 {
-    return onDoc(d, [&] { return fromOffice(selectionCursor(*d)->getString()); });
+    return onDoc(d, [&] { return d->wholeStory ? fullText(*d) : fromOffice(selectionCursor(*d)->getString()); });
 }
 
 void Selection::setText(const QString &text)
 {
-    onChange(d, [&] { replaceSelection(*d, toOffice(text), true); });
+    onEdit(d, [&] { replaceSelection(*d, toOffice(text), true); });
+}
+
+// The offset of the selection's start or end; inside a table, the table's place: just after the
+// paragraph before it.
+static int selectionOffset(DocState &d, bool atEnd)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    Reference<text::XTextTable> table;
+    ps->getPropertyValue("TextTable") >>= table;
+    if (!table.is())
+        return offsetOf(d, atEnd ? vc->getEnd() : vc->getStart());
+    Reference<text::XTextRange> before;
+    Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
+    Reference<container::XEnumeration> en = ea->createEnumeration();
+    while (en->hasMoreElements()) {
+        const Any element = en->nextElement();
+        if (Reference<text::XTextTable>(element, UNO_QUERY) == table)
+            break;
+        Reference<text::XTextRange> para(element, UNO_QUERY);
+        if (para.is())
+            before = para;
+    }
+    return before.is() ? offsetOf(d, before->getEnd()) + 1 : 0;
 }
 
 int Selection::start() const
 {
-    return onDoc(d, [&] { return offsetOf(*d, viewCursor(*d)->getStart()); });
+    return onDoc(d, [&] { return selectionOffset(*d, false); });
 }
 
 int Selection::end() const
 {
-    return onDoc(d, [&] { return offsetOf(*d, viewCursor(*d)->getEnd()); });
+    return onDoc(d, [&] { return selectionOffset(*d, true); });
 }
 
 void Selection::setRange(int start, int end)
 {
     if (start < 0 || end < start)
         throw WordError(WordError::InvalidArgument, QStringLiteral("The range %1 to %2 is not valid.").arg(start).arg(end));
-    onDoc(d, [&] { selectRange(*d, cursorAt(*d, start, end)); });
+    onMove(d, [&] { selectRange(*d, cursorAt(*d, start, end)); });
 }
 
 void Selection::homeKey(Unit unit, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         if (unit == Unit::Story)
             vc->gotoStart(extend);
@@ -1239,7 +1353,7 @@ void Selection::homeKey(Unit unit, bool extend)
 
 void Selection::endKey(Unit unit, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         if (unit == Unit::Story)
             vc->gotoEnd(extend);
@@ -1282,7 +1396,7 @@ static void moveCells(DocState &d, int count)
 
 void Selection::moveLeft(Unit unit, int count, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         if (unit == Unit::Cell)
             return moveCells(*d, -count);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
@@ -1297,7 +1411,7 @@ void Selection::moveLeft(Unit unit, int count, bool extend)
 
 void Selection::moveRight(Unit unit, int count, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         if (unit == Unit::Cell)
             return moveCells(*d, count);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
@@ -1312,7 +1426,7 @@ void Selection::moveRight(Unit unit, int count, bool extend)
 
 void Selection::moveUp(int lines, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         viewCursor(*d);
         moveBy(lines, [&](sal_Int16 k) { d->viewMoves->goUp(k, extend); });
     });
@@ -1320,7 +1434,7 @@ void Selection::moveUp(int lines, bool extend)
 
 void Selection::moveDown(int lines, bool extend)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         viewCursor(*d);
         moveBy(lines, [&](sal_Int16 k) { d->viewMoves->goDown(k, extend); });
     });
@@ -1328,7 +1442,7 @@ void Selection::moveDown(int lines, bool extend)
 
 void Selection::collapse(bool toStart)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         if (toStart)
             vc->collapseToStart();
@@ -1339,7 +1453,7 @@ void Selection::collapse(bool toStart)
 
 bool Selection::goToPage(bool next)
 {
-    return onDoc(d, [&] {
+    return onMove(d, [&] {
         viewCursor(*d);
         const bool moved = next ? d->pageCursor->jumpToNextPage() : d->pageCursor->jumpToPreviousPage();
         if (moved)
@@ -1354,12 +1468,13 @@ void Selection::wholeStory()
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         vc->gotoStart(false);
         vc->gotoEnd(true);
+        d->wholeStory = true;
     });
 }
 
 void Selection::selectParagraph(int index)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         Reference<text::XTextRange> p = paragraphAt(*d, index);
         if (!p.is())
             throw WordError(WordError::NoSuchMember, QStringLiteral("The requested member of the collection does not exist."));
@@ -1369,12 +1484,12 @@ void Selection::selectParagraph(int index)
 
 void Selection::selectCell(int t, int row, int column)
 {
-    onDoc(d, [&] { selectRange(*d, Reference<text::XTextRange>(cell(*d, t, row, column), UNO_QUERY_THROW)); });
+    onMove(d, [&] { selectRange(*d, Reference<text::XTextRange>(cell(*d, t, row, column), UNO_QUERY_THROW)); });
 }
 
 void Selection::selectTable(int t)
 {
-    onDoc(d, [&] {
+    onMove(d, [&] {
         Reference<view::XSelectionSupplier> sel(d->model->getCurrentController(), UNO_QUERY_THROW);
         sel->select(Any(tableAt(*d, t)));
     });
@@ -1392,14 +1507,14 @@ bool Selection::inTable() const
 
 void Selection::typeText(const QString &text)
 {
-    onChange(d, [&] {
+    onEdit(d, [&] {
         replaceSelection(*d, toOffice(text), false);
     });
 }
 
 void Selection::typeParagraph()
 {
-    onChange(d, [&] {
+    onEdit(d, [&] {
         replaceSelection(*d, OUString(), false);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
@@ -1408,7 +1523,7 @@ void Selection::typeParagraph()
 
 void Selection::insertBreak()
 {
-    onChange(d, [&] {
+    onEdit(d, [&] {
         replaceSelection(*d, OUString(), false);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
@@ -1424,7 +1539,7 @@ void Selection::insertFile(const QString &path)
         file += QStringLiteral(".doc"); // Word finds a document named without its ending
     if (!QFileInfo(file).isFile())
         throw WordError(WordError::FileNotFound, QStringLiteral("This file could not be found. (%1)").arg(path));
-    onChange(d, [&] {
+    onEdit(d, [&] {
         replaceSelection(*d, OUString(), false);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         const OUString old = d->body->getString();
@@ -1451,7 +1566,7 @@ void Selection::insertFile(const QString &path)
 
 void Selection::deleteText(int count)
 {
-    onChange(d, [&] {
+    onEdit(d, [&] {
         Reference<text::XTextCursor> c = selectionCursor(*d);
         if (c->isCollapsed())
             moveBy(count, [&](sal_Int16 k) { c->goRight(k, true); });
@@ -1474,8 +1589,30 @@ static T charProperty(DocState &d, const char *name, T mixed)
 
 static void setCharProperty(DocState &d, const char *name, const Any &value)
 {
+    const OUString property = OUString::createFromAscii(name);
     Reference<beans::XPropertySet> ps(viewCursor(d), UNO_QUERY_THROW);
-    ps->setPropertyValue(OUString::createFromAscii(name), value);
+    ps->setPropertyValue(property, value);
+    Reference<text::XTextTable> leading;
+    if (d.wholeStory)
+        ps->getPropertyValue("TextTable") >>= leading;
+    if (!leading.is())
+        return;
+    // The whole story of a document that starts with a table: the view selected only its first
+    // cell, so the text and every table's cells are set one by one.
+    Reference<text::XTextCursor> all = d.body->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    Reference<beans::XPropertySet>(all, UNO_QUERY_THROW)->setPropertyValue(property, value);
+    Reference<container::XIndexAccess> allTables = tables(d);
+    for (sal_Int32 t = 0; t < allTables->getCount(); ++t) {
+        Reference<text::XTextTable> table(allTables->getByIndex(t), UNO_QUERY_THROW);
+        for (const OUString &name : table->getCellNames()) {
+            Reference<text::XText> cellText(table->getCellByName(name), UNO_QUERY_THROW);
+            Reference<text::XTextCursor> c = cellText->createTextCursor();
+            c->gotoEnd(true);
+            Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->setPropertyValue(property, value);
+        }
+    }
 }
 
 bool Selection::bold() const
@@ -1591,6 +1728,8 @@ int Selection::countNumberedItems() const
 Statistics Selection::statistics() const
 {
     return onDoc(d, [&] {
+        if (d->wholeStory)
+            return documentStatistics(*d);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         const SavedSelection saved = saveSelection(*d);
         const QString text = fromOffice(selectionCursor(*d)->getString());
@@ -1603,7 +1742,11 @@ Statistics Selection::statistics() const
         Reference<text::XTextRange> endPoint = saved.range->getEnd();
         vc->gotoRange(endPoint, false);
         const awt::Point endAt = vc->getPosition();
-        const bool endsAtLineStart = !text.isEmpty() && d->lineCursor->isAtStartOfLine();
+        // A range ending at the start of a line leaves that line out, unless it is the document's
+        // last (empty) line: the whole text counts it, as the printed page shows it.
+        Reference<text::XTextRangeCompare> compare(d->body, UNO_QUERY_THROW);
+        const bool atStoryEnd = endPoint->getText() == d->body && compare->compareRegionEnds(endPoint, d->body->getEnd()) == 0;
+        const bool endsAtLineStart = !text.isEmpty() && !atStoryEnd && d->lineCursor->isAtStartOfLine();
         const int lastPageNo = d->pageCursor->getPage();
         vc->gotoRange(startPoint, false);
         const int firstPageNo = d->pageCursor->getPage();
@@ -1632,14 +1775,14 @@ bool Selection::find(const FindOptions &options)
         return replaceAll(options) > 0;
     return onDoc(d, [&] {
         const bool found = wordfind::needsSnapshot(options.text) ? findInSnapshot(*d, options) : findNative(*d, options);
+        if (found)
+            d->wholeStory = false;
         if (found && options.replace == Replace::One) {
             const QString r = wordfind::expandReplacement(options.replacement);
             if (r.contains(u'\f') || wordfind::needsSnapshot(options.text)) {
-                Reference<text::XTextViewCursor> vc = viewCursor(*d);
-                const int a = offsetOf(*d, vc->getStart());
-                const int b = offsetOf(*d, vc->getEnd());
-                replaceSpan(*d, a, b, wordfind::usesPageBreak(options.text), r);
-                selectRange(*d, cursorAt(*d, a, a + int(QString(r).remove(u'\f').size())));
+                const Reference<text::XTextCursor> span = selectionCursor(*d);
+                replaceSpan(*d, span, wordfind::usesPageBreak(options.text), r);
+                selectRange(*d, span);
             } else {
                 replaceSelection(*d, toOffice(r), true);
                 d->changed();
@@ -1674,11 +1817,10 @@ int Selection::replaceAll(FindOptions o)
         int from = 0;
         int until = int(d->snapshot.size());
         if (o.wrap == Wrap::Stop) {
-            Reference<text::XTextViewCursor> vc = viewCursor(*d);
             if (o.forward)
-                from = offsetToSnapshot(*d, offsetOf(*d, vc->getStart()), false);
+                from = snapshotIndex(*d, false);
             else
-                until = offsetToSnapshot(*d, offsetOf(*d, vc->getEnd()), false);
+                until = snapshotIndex(*d, true);
         }
         struct Span { int a, b; bool hadBreak; };
         std::vector<Span> spans;
@@ -1689,13 +1831,16 @@ int Selection::replaceAll(FindOptions o)
                 break;
             if (m.capturedLength() == 0)
                 continue;
-            const QString matched = m.captured();
-            spans.push_back({snapshotToOffset(*d, int(m.capturedStart())), snapshotToOffset(*d, int(m.capturedEnd())),
-                             matched.contains(u'\f')});
+            spans.push_back({int(m.capturedStart()), int(m.capturedEnd()), m.captured().contains(u'\f')});
         }
-        for (auto s = spans.rbegin(); s != spans.rend(); ++s)
-            replaceSpan(*d, s->a, s->b, s->hadBreak, replacement);
-        return int(spans.size());
+        int replaced = 0;
+        for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
+            if (const Reference<text::XTextCursor> span = spanCursor(*d, s->a, s->b); span.is()) {
+                replaceSpan(*d, span, s->hadBreak, replacement);
+                ++replaced;
+            }
+        }
+        return replaced;
     });
 }
 

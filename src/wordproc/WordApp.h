@@ -27,7 +27,9 @@
 //   sel.statistics().lines                     // of the selected range
 //
 // Positions (start(), end(), setRange, Document::range) count characters of the main text from 0,
-// one per paragraph mark; a manual page break takes no position. Text read back ends paragraphs with
+// one per paragraph mark; a manual page break takes no position. A selection inside a table
+// reports the table's place. wholeStory() selects everything, a table at the start included, until
+// the selection moves. Text read back ends paragraphs with
 // "\r" (like Word), tabs are "\t"; text written may use "\r" or "\n" for a paragraph mark.
 //
 // Errors: every failing call throws WordError. number() 462 = the connection to the office was lost
@@ -85,7 +87,8 @@ struct Statistics
 };
 
 // Text may hold the codes "^p" paragraph mark, "^t" tab, "^m" manual page break, "^#" any digit
-// ("^^" is a caret). Wildcards, sounds-like and word forms are not offered by this layer.
+// ("^^" is a caret). "^p" and "^m" match in the main text between tables, never into or across a
+// table. Wildcards, sounds-like and word forms are not offered by this layer.
 struct FindOptions
 {
     QString text;

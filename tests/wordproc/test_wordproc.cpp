@@ -38,13 +38,21 @@ QString pdfText(const QString &pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-// A flat ODF text with one 2 x 3 table between two paragraphs.
-const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:body><office:text>
+// A flat ODF text document with the given body.
+QByteArray flatOdt(const char *body)
+{
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+               " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+               " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+               " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:body><office:text>")
+        + body + QByteArrayLiteral("</office:text></office:body></office:document>\n");
+}
+
+// One 2 x 3 table between two paragraphs.
+const char kTableDoc[] = R"(
   <text:p>Before the table</text:p>
   <table:table table:name="T1"><table:table-column table:number-columns-repeated="3"/>
    <table:table-row><table:table-cell><text:p>Smith, John</text:p></table:table-cell>
@@ -53,8 +61,20 @@ const char kTableDoc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <table:table-cell><text:p>&lt;Start&gt;</text:p></table:table-cell><table:table-cell><text:p>C2</text:p></table:table-cell></table:table-row>
   </table:table>
   <text:p>After the table ABC/xyz</text:p>
- </office:text></office:body>
-</office:document>
+)";
+
+// A note that starts with its header table, then blank lines, a second table and a last line.
+const char kLeadingTableDoc[] = R"(
+  <table:table table:name="T1"><table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>Smith, John</text:p></table:table-cell>
+    <table:table-cell><text:p>03/12/03</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>Heading</text:p><text:p/><text:p/><text:p/><text:p>Body two</text:p>
+  <table:table table:name="T2"><table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>C1</text:p></table:table-cell>
+    <table:table-cell><text:p>A2</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>Last</text:p>
 )";
 
 class WordProcTest : public QlmTest
@@ -450,7 +470,7 @@ TEST_F(WordProcTest, SelectionMovesTypesAndFormats)
 
 TEST_F(WordProcTest, TablesCellsAndTheirText)
 {
-    Document doc = word().open(writeFile(QStringLiteral("table.fodt"), kTableDoc));
+    Document doc = word().open(writeFile(QStringLiteral("table.fodt"), flatOdt(kTableDoc)));
     EXPECT_EQ(doc.tableCount(), 1);
     EXPECT_EQ(doc.tableColumns(1), 3);
     EXPECT_EQ(doc.tableRows(1), 2);
@@ -526,6 +546,77 @@ TEST(WordFindCodes, PatternsAndReplacements)
     const auto re = wordfind::compile(QStringLiteral("Dr. (Smith)"), true, false);
     EXPECT_EQ(wordfind::search(QStringLiteral("x Dr. (Smith) y Dr. (Smith)"), re, 3, true).start, 16);
     EXPECT_EQ(wordfind::search(QStringLiteral("x Dr. (Smith) y Dr. (Smith)"), re, 16, false).start, 2);
+}
+
+
+TEST_F(WordProcTest, CodesAndTheWholeStoryInDocumentsWithTables)
+{
+    Document doc = word().open(writeFile(QStringLiteral("lead.fodt"), flatOdt(kLeadingTableDoc)));
+    const QString original = QStringLiteral("Smith, John\r03/12/03\rHeading\r\r\r\rBody two\rC1\rA2\rLast");
+    ASSERT_EQ(doc.text(), original);
+    Selection sel = doc.selection();
+    EXPECT_TRUE(sel.inTable());
+    EXPECT_EQ(sel.start(), 0); // the table's place
+
+    // A paragraph-mark search from inside the table goes on after it.
+    FindOptions f;
+    f.text = QStringLiteral("^p^p");
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.text(), QStringLiteral("\r\r"));
+    sel.collapse(true);
+    sel.homeKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("Heading"));
+
+    // Marks never join cells or a paragraph to a table, and replacements land on their match.
+    FindOptions r;
+    r.wrap = Wrap::Continue;
+    for (const char *across : {"C1^pA2", "two^pC1", "03^pHeading"}) {
+        r.text = QString::fromLatin1(across);
+        r.replacement = QStringLiteral("-");
+        EXPECT_EQ(sel.replaceAll(r), 0) << across;
+    }
+    EXPECT_EQ(doc.text(), original);
+    r.text = QStringLiteral("^p^p^p");
+    r.replacement = QStringLiteral("^p^p");
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    EXPECT_EQ(sel.replaceAll(r), 0);
+    EXPECT_EQ(doc.text(), QStringLiteral("Smith, John\r03/12/03\rHeading\r\rBody two\rC1\rA2\rLast"));
+
+    // The whole story takes in the leading table: its text, statistics and font.
+    sel.wholeStory();
+    EXPECT_EQ(sel.text(), doc.text());
+    const Statistics whole = sel.statistics();
+    const Statistics all = doc.statistics();
+    EXPECT_EQ(whole.lines, all.lines);
+    EXPECT_EQ(whole.characters, all.characters);
+    EXPECT_EQ(whole.paragraphs, 7);
+    sel.setFontSize(16);
+    sel.selectCell(1, 1, 1);
+    EXPECT_EQ(sel.fontSize(), 16.0);
+    sel.homeKey(Unit::Story);
+    f.text = QStringLiteral("Last");
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.fontSize(), 16.0);
+    EXPECT_EQ(sel.statistics().paragraphs, 1); // a moved selection is no longer the whole story
+}
+
+TEST_F(WordProcTest, RangesToTheEndCountTheLastEmptyLine)
+{
+    // Typed notes end with an empty paragraph; the printed page shows it as a line.
+    Document doc = makeDoc(QStringLiteral("trail.doc"), {QStringLiteral("Alpha"), QStringLiteral("Beta"), QString()});
+    const Statistics all = doc.statistics();
+    ASSERT_EQ(all.lines, 3);
+    Selection sel = doc.selection();
+    sel.wholeStory();
+    EXPECT_EQ(sel.statistics().lines, all.lines);
+    sel.homeKey(Unit::Story);
+    sel.moveDown(1);
+    sel.endKey(Unit::Story, true);
+    EXPECT_EQ(sel.statistics().lines, 2);
+    sel.homeKey(Unit::Story);
+    sel.moveDown(1, true); // up to the start of the next line: that line stays out
+    EXPECT_EQ(sel.statistics().lines, 1);
 }
 
 } // namespace
