@@ -1,8 +1,11 @@
 #include "OfficeProcess.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,7 +54,88 @@ QString officeVersion()
     return QStringLiteral("7.4");
 }
 
+const char kFolderPrefix[] = "quillmate-office-";
+
+QByteArray profileUrl(const QString &folder)
+{
+    return QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toEncoded();
+}
+
+// The office makes its pipes as sockets in the shared temporary folder, whatever TMPDIR says, and a
+// killed office leaves them there: ours, and its single-instance pipe named by an MD5 of its profile.
+QStringList officeSockets(const QString &pipeName, const QString &folder)
+{
+    const QString url = QString::fromLatin1(profileUrl(folder));
+    const QByteArray md5 = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char *>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
+    QString instance = QStringLiteral("SingleOfficeIPC_");
+    for (const unsigned char byte : md5)
+        instance += QString::number(byte, 16); // unpadded, as the office writes it
+    QStringList out;
+    for (const char *dir : {"/tmp", "/var/tmp"}) {
+        for (const QString &name : {pipeName, instance}) {
+            const QString socket = QStringLiteral("%1/OSL_PIPE_%2_%3").arg(QLatin1String(dir)).arg(getuid()).arg(name);
+            struct stat st;
+            if (!name.isEmpty() && lstat(QFile::encodeName(socket).constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+                out << socket;
+        }
+    }
+    return out;
+}
+
+bool processGone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Kills the process group of an office whose command line names our folder (a pid may have been reused).
+void killOfficeOf(const QString &folder, pid_t group)
+{
+    if (group <= 0)
+        return;
+    const QByteArray mark = QFile::encodeName(QFileInfo(folder).fileName());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || getpgid(pid) != group)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(mark)) {
+            kill(-group, SIGKILL);
+            return;
+        }
+    }
+}
+
 } // namespace
+
+void OfficeProcess::removeLeftovers()
+{
+    static const QRegularExpression owned(QStringLiteral("^%1(\\d+)-").arg(QLatin1String(kFolderPrefix)));
+    const QDir temp(QDir::tempPath());
+    for (const QString &name : temp.entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs)) {
+        const auto m = owned.match(name);
+        const pid_t owner = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (owner <= 0 || owner == getpid() || !processGone(owner))
+            continue;
+        const QString folder = temp.filePath(name);
+        QFile pid(folder + QStringLiteral("/office.pid"));
+        if (pid.open(QIODevice::ReadOnly))
+            killOfficeOf(folder, pid_t(pid.readAll().trimmed().toInt()));
+        for (const QString &socket : officeSockets(QString(), folder))
+            QFile::remove(socket);
+        QDir(folder).removeRecursively();
+    }
+    static const QRegularExpression pipeOwner(QStringLiteral("^OSL_PIPE_%1_quillmate_(\\d+)_\\d+$").arg(getuid()));
+    for (const char *dir : {"/tmp", "/var/tmp"}) {
+        for (const QString &name : QDir(QLatin1String(dir)).entryList(QDir::System)) {
+            const auto m = pipeOwner.match(name);
+            const pid_t owner = m.hasMatch() ? m.captured(1).toInt() : 0;
+            if (owner > 0 && owner != getpid() && processGone(owner))
+                QFile::remove(QLatin1String(dir) + QLatin1Char('/') + name);
+        }
+    }
+}
 
 OfficeProcess::OfficeProcess() = default;
 
@@ -70,7 +155,9 @@ void OfficeProcess::prepareFolder()
 {
     if (!m_folder.isEmpty())
         return;
-    QByteArray tmpl = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quillmate-office-%1-XXXXXX").arg(getpid()));
+    static const bool swept = (removeLeftovers(), true);
+    Q_UNUSED(swept);
+    QByteArray tmpl = QFile::encodeName(QDir::tempPath() + QStringLiteral("/%1%2-XXXXXX").arg(QLatin1String(kFolderPrefix)).arg(getpid()));
     if (!mkdtemp(tmpl.data()))
         return;
     m_folder = QFile::decodeName(tmpl);
@@ -88,8 +175,7 @@ QString OfficeProcess::launch()
     const QString pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++m_launches);
 
     const QByteArray program = QByteArrayLiteral(QLM_LO_PROGRAM_DIR "/soffice");
-    const QByteArray profile = "-env:UserInstallation="
-        + QUrl::fromLocalFile(m_folder + QStringLiteral("/profile")).toEncoded();
+    const QByteArray profile = "-env:UserInstallation=" + profileUrl(m_folder);
     const QByteArray accept = "--accept=pipe,name=" + pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
     std::vector<QByteArray> args = {program, "--headless", "--invisible", "--norestore", "--nologo",
                                     "--nodefault", "--nolockcheck", "--nofirststartwizard", profile, accept};
@@ -130,7 +216,14 @@ QString OfficeProcess::launch()
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     m_pid = rc == 0 ? pid : 0;
-    return rc == 0 ? pipe : QString();
+    if (rc != 0)
+        return QString();
+    m_pipe = pipe;
+    // For removeLeftovers, should this program die without ending its office.
+    QFile pidFile(m_folder + QStringLiteral("/office.pid"));
+    if (pidFile.open(QIODevice::WriteOnly))
+        pidFile.write(QByteArray::number(pid));
+    return pipe;
 }
 
 bool OfficeProcess::isAlive()
@@ -170,4 +263,12 @@ void OfficeProcess::stop(int graceMs)
         std::this_thread::sleep_for(milliseconds(20));
     }
     m_pid = 0;
+    for (const QString &socket : officeSockets(m_pipe, m_folder))
+        QFile::remove(socket);
+    m_pipe.clear();
+}
+
+QStringList OfficeProcess::sockets() const
+{
+    return m_pid > 0 ? officeSockets(m_pipe, m_folder) : QStringList();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -22,10 +23,17 @@ public:
     void stop(int graceMs);
     QString folder() const { return m_folder; }
     QString logFile() const;
+    // The pipe sockets the running office has made.
+    QStringList sockets() const;
+
+    // Ends the offices and removes the folders and pipes that programs which died without cleaning
+    // up left behind (a crash, a kill). Runs before the first launch of each program.
+    static void removeLeftovers();
 
 private:
     void prepareFolder();
     pid_t m_pid = 0;
     int m_launches = 0;
     QString m_folder;
+    QString m_pipe;
 };

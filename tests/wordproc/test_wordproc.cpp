@@ -1,14 +1,20 @@
 // The word-processor layer against a real headless office.
 
+#include "OfficeProcess.h"
 #include "QlmTest.h"
 #include "WordApp.h"
 #include "WordFind.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,34 @@ int pdfPages(const QString &pdf)
 QString pdfText(const QString &pdf)
 {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// The office pipes of a program (its sockets in the shared temporary folder).
+QStringList officePipes(qint64 program)
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("OSL_PIPE_%1_quillmate_%2_*").arg(getuid()).arg(program)}, QDir::System);
+}
+
+// True once no process of the group is left (zombies aside), waiting up to five seconds.
+bool groupEnded(pid_t group)
+{
+    for (int tries = 0; tries < 250; ++tries) {
+        bool alive = false;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number || getpgid(pid) != group)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            alive |= !line.mid(line.lastIndexOf(')') + 2, 1).startsWith('Z');
+        }
+        if (!alive)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 // A flat ODF text document with the given body.
@@ -208,12 +242,55 @@ TEST_F(WordProcTest, ACommandGoesOnAfterTheOfficeIsKilled)
     Document again = word().open(path(QStringLiteral("crash.doc")));
     EXPECT_EQ(again.text(), QStringLiteral("Before the crash."));
     EXPECT_NE(word().officeProcessId(), pid);
+    // The killed office's pipe went with it; only the fresh office's is left.
+    EXPECT_EQ(officePipes(getpid()).size(), 1) << officePipes(getpid()).join(u' ').toStdString();
     try {
         doc.text();
         ADD_FAILURE() << "old handle still usable";
     } catch (const WordError &e) {
         EXPECT_EQ(e.number(), WordError::LostConnection);
     }
+}
+
+// Run by OfficeLeftoversOfACrashAreRemoved in a program of its own: launches an office and dies
+// without any clean-up, as a crash would.
+TEST(WordProcCrashChild, LaunchesAnOfficeAndDies)
+{
+    if (!qEnvironmentVariableIsSet("QLM_OFFICE_CRASH_CHILD"))
+        GTEST_SKIP() << "run by OfficeLeftoversOfACrashAreRemoved";
+    OfficeProcess office;
+    office.launch();
+    for (int i = 0; i < 500 && office.sockets().size() < 2; ++i)
+        QThread::msleep(20);
+    std::printf("office %d %s %s\n", int(office.pid()), qPrintable(office.folder()), qPrintable(office.sockets().join(u',')));
+    std::fflush(stdout);
+    ::kill(getpid(), SIGKILL);
+}
+
+TEST_F(WordProcTest, OfficeLeftoversOfACrashAreRemoved)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QLM_OFFICE_CRASH_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WordProcCrashChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const auto m = QRegularExpression(QStringLiteral("office (\\d+) (\\S+) (\\S*)"))
+                       .match(QString::fromUtf8(child.readAllStandardOutput()));
+    ASSERT_TRUE(m.hasMatch());
+    const pid_t group = m.captured(1).toInt();
+    const QString folder = m.captured(2);
+    const QStringList sockets = m.captured(3).split(u',');
+    // The dead program's office runs on, with its folder and both its pipes.
+    ASSERT_EQ(::kill(-group, 0), 0);
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_EQ(sockets.size(), 2);
+
+    OfficeProcess::removeLeftovers();
+    EXPECT_TRUE(groupEnded(group));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString &socket : sockets)
+        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
 }
 
 TEST_F(WordProcTest, PropertiesSurviveSaveAsDocAndReopen)
