@@ -1110,6 +1110,15 @@ void Document::printOut(const PrintOptions &options)
         Reference<view::XPrintable> printable(d->model, UNO_QUERY_THROW);
         if (!options.printer.isEmpty())
             printable->setPrinter(seq({prop("Name", Any(ou(options.printer)))}));
+        // The office quietly prints nothing to a printer it does not know: it then names none.
+        OUString chosen;
+        for (const beans::PropertyValue &p : printable->getPrinter())
+            if (p.Name == "Name")
+                p.Value >>= chosen;
+        if (chosen.isEmpty() || (!options.printer.isEmpty() && qs(chosen) != options.printer))
+            throw WordError(WordError::CommandFailed,
+                            options.printer.isEmpty() ? QStringLiteral("No printer is installed.")
+                                                      : QStringLiteral("The printer \"%1\" is not available.").arg(options.printer));
         std::vector<beans::PropertyValue> args = {prop("CopyCount", Any(sal_Int16(options.copies))),
                                                   prop("Collate", Any(true)), prop("Wait", Any(true))};
         if (!compact.isEmpty())

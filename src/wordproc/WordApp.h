@@ -104,7 +104,7 @@ struct PrintOptions
 {
     QString pages;   // empty = all pages, else a list such as "1,3,5-7"
     int copies = 1;
-    QString printer; // a print-service printer by name; empty = the default printer
+    QString printer; // a print-service printer by name; empty = the default printer; unknown or none: 4198
     QString pdfFile; // when set, the same pages go to this PDF file instead of a printer
 };
 

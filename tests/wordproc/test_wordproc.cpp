@@ -387,6 +387,17 @@ TEST_F(WordProcTest, PageListsAndCopiesReachThePdf)
     } catch (const WordError &e) {
         EXPECT_EQ(e.number(), WordError::InvalidArgument);
     }
+
+    // A printer the print service does not know is an error, not a print that never comes.
+    PrintOptions toPrinter;
+    toPrinter.printer = QStringLiteral("No Such Printer");
+    try {
+        doc.printOut(toPrinter);
+        ADD_FAILURE() << "unknown printer accepted";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::CommandFailed);
+        EXPECT_TRUE(e.description().contains(toPrinter.printer)) << e.description().toStdString();
+    }
 }
 
 TEST_F(WordProcTest, FindCodesDirectionsAndWrap)
