@@ -16,7 +16,7 @@ execute_process(
           "-env:UserInstallation=file://${PROFILE}" --convert-to "${FORMAT}" --outdir "${OUTDIR}" ${SOURCES}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 foreach(src IN LISTS SOURCES)
-  get_filename_component(name "${src}" NAME_WE)
+  get_filename_component(name "${src}" NAME_WLE)
   if(NOT EXISTS "${OUTDIR}/${name}.${EXT}")
     message(FATAL_ERROR "Converting ${src} failed (${rc}): ${out} ${err}")
   endif()
