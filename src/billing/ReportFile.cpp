@@ -1,5 +1,7 @@
 #include "ReportFile.h"
 
+#include "CodePage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,12 +15,6 @@ namespace ReportFile {
 
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F; the rest of the code page matches Latin-1. Unused bytes are 0.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
 const QDate kEpoch(1899, 12, 30);
 // 1/1/100 to 12/31/9999: the range a serial date can name.
 constexpr double kFirstSerial = -657434.0;
@@ -26,14 +22,14 @@ constexpr double kLastSerial = 2958466.0;
 
 void putText(char *record, Field field, const QString &text)
 {
-    const QByteArray bytes = toCp1252(text.left(field.size));
+    const QByteArray bytes = CodePage::toWindows1252(text.left(field.size));
     std::memset(record + field.offset, ' ', field.size);
     std::memcpy(record + field.offset, bytes.constData(), bytes.size());
 }
 
 QString getText(const char *record, Field field)
 {
-    QString text = fromCp1252(QByteArray(record + field.offset, field.size));
+    QString text = CodePage::fromWindows1252(QByteArray(record + field.offset, field.size));
     text.replace(QChar(0), QChar(' '));
     return text;
 }
@@ -44,39 +40,6 @@ const char *const kColumnNames[] = {"Billing Date", "Doctor", "Transcriptionist"
                                     "Total Lines", "Trans.'s Lines", "Date Index"};
 
 } // namespace
-
-QByteArray toCp1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] != 0 && kHigh[i] == u)
-                byte = static_cast<char>(0x80 + i);
-        bytes.append(byte);
-    }
-    return bytes;
-}
-
-QString fromCp1252(const QByteArray &bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            text.append(kHigh[b - 0x80] ? QChar(kHigh[b - 0x80]) : QChar(0xFFFD));
-        else
-            text.append(QChar(b));
-    }
-    return text;
-}
 
 double toSerialDate(const QDate &date) { return date.isValid() ? static_cast<double>(kEpoch.daysTo(date)) : 0.0; }
 

@@ -38,10 +38,6 @@ inline constexpr Field kLinesPerHour{100, 5};
 inline constexpr Field kLength{105, 8};
 inline constexpr Field kUnits{113, 7};
 
-// Windows-1252, one byte per character; characters it lacks become "?".
-QByteArray toCp1252(const QString &text);
-QString fromCp1252(const QByteArray &bytes);
-
 // Dates as days since 30 December 1899.
 double toSerialDate(const QDate &date);
 QDate fromSerialDate(double days);

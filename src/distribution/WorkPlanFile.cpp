@@ -1,5 +1,7 @@
 #include "WorkPlanFile.h"
 
+#include "CodePage.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -29,10 +31,10 @@ std::array<QString *, 6> textsOf(WorkPlanRecord &r)
     return {&r.fileName, &r.fileDate, &r.doctor, &r.comments, &r.length, &r.units};
 }
 
-// One byte per character (Latin-1, "?" for what it cannot hold), blank padded, cut at the length.
+// One byte per character in the code page ("?" for what it cannot hold), blank padded, cut at the length.
 void putText(char *slot, Field field, const QString &text)
 {
-    const QByteArray bytes = text.toLatin1().left(field.length);
+    const QByteArray bytes = CodePage::toWindows1252(text).left(field.length);
     std::fill(slot + field.offset, slot + field.offset + field.length, ' ');
     std::copy(bytes.begin(), bytes.end(), slot + field.offset);
 }
@@ -48,7 +50,7 @@ bool getText(const char *slot, Field field, QString &text)
         else if (u < 0x20 || u == 0x7f)
             return false;
     }
-    text = QString::fromLatin1(bytes).trimmed();
+    text = CodePage::fromWindows1252(bytes).trimmed();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "SettingsBackup.h"
 
+#include "CodePage.h"
+
 #include "Messages.h"
 #include "Places.h"
 #include "SettingsStore.h"
@@ -136,8 +138,7 @@ QList<Record> decode(const QByteArray &bytes)
     if (utf8.hasError()) {
         // An older installation wrote the Windows code page: Latin-1 but for its curly quotes,
         // dashes and euro sign at 0x80 to 0x9F.
-        QStringDecoder windows("windows-1252");
-        text = windows.isValid() ? windows(bytes) : QString::fromLatin1(bytes);
+        text = CodePage::fromWindows1252(bytes);
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

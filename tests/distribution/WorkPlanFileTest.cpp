@@ -74,6 +74,12 @@ TEST(WorkPlanFile, SlotsByteForByteAndFieldsCutToTheirLength)
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].comments, "Twenty characte");
     EXPECT_EQ(back[0].doctor, "ABC");
+
+    // Texts are in the Windows code page: curly quotes and the euro sign are one byte each.
+    const WorkPlanRecord quoted = loadEntry("12-13 O\u2019Brien", "ABC", "1", "Minutes", "\u20AC5 \u2013 rush");
+    const QByteArray quotedBytes = WorkPlanFile::encode({quoted});
+    EXPECT_EQ(quotedBytes.mid(17, 14), QByteArray("12-13 O\x92" "Brien "));
+    EXPECT_EQ(WorkPlanFile::decode(quotedBytes).records, QList<WorkPlanRecord>{quoted});
 }
 
 TEST(WorkPlanFile, DamagedFilesAreReportedWithWhatCouldBeRead)
