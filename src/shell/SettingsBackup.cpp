@@ -1,7 +1,6 @@
 #include "SettingsBackup.h"
 
 #include "CodePage.h"
-
 #include "Messages.h"
 #include "Places.h"
 #include "SettingsStore.h"
