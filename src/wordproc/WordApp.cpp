@@ -809,24 +809,23 @@ void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spa
     d.changed();
 }
 
-Reference<util::XSearchDescriptor> descriptor(DocState &d, const FindOptions &o, bool forward)
+// The office's search for the find text: a regular expression when it uses codes.
+void describe(const Reference<util::XSearchDescriptor> &desc, const FindOptions &o)
 {
-    Reference<util::XSearchable> searchable(d.model, UNO_QUERY_THROW);
-    Reference<util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
     const bool regex = wordfind::usesCodes(o.text);
     desc->setSearchString(regex ? ou(wordfind::toPattern(o.text)) : ou(o.text));
     desc->setPropertyValue("SearchRegularExpression", Any(regex));
     desc->setPropertyValue("SearchCaseSensitive", Any(o.matchCase));
     desc->setPropertyValue("SearchWords", Any(o.matchWholeWord));
-    desc->setPropertyValue("SearchBackwards", Any(!forward));
-    return desc;
+    desc->setPropertyValue("SearchBackwards", Any(!o.forward));
 }
 
 // The office's own search, which also looks into tables.
 bool findNative(DocState &d, const FindOptions &o)
 {
     Reference<util::XSearchable> searchable(d.model, UNO_QUERY_THROW);
-    Reference<util::XSearchDescriptor> desc = descriptor(d, o, o.forward);
+    Reference<util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
+    describe(desc, o);
     Reference<text::XTextViewCursor> vc = viewCursor(d);
     Reference<text::XTextCursor> from = vc->getText()->createTextCursorByRange(o.forward ? vc->getEnd() : vc->getStart());
     Reference<text::XTextRange> found(searchable->findNext(from, desc), UNO_QUERY);
@@ -1811,12 +1810,9 @@ int Selection::replaceAll(FindOptions o)
         if (!snapshot && o.wrap == Wrap::Continue) {
             Reference<util::XReplaceable> rep(d->model, UNO_QUERY_THROW);
             Reference<util::XReplaceDescriptor> desc = rep->createReplaceDescriptor();
-            const bool regex = wordfind::usesCodes(o.text);
-            desc->setSearchString(regex ? ou(wordfind::toPattern(o.text)) : ou(o.text));
-            desc->setReplaceString(regex ? ou(wordfind::officeReplacement(replacement)) : ou(replacement));
-            desc->setPropertyValue("SearchRegularExpression", Any(regex));
-            desc->setPropertyValue("SearchCaseSensitive", Any(o.matchCase));
-            desc->setPropertyValue("SearchWords", Any(o.matchWholeWord));
+            describe(desc.get(), o);
+            desc->setPropertyValue("SearchBackwards", Any(false));
+            desc->setReplaceString(wordfind::usesCodes(o.text) ? ou(wordfind::officeReplacement(replacement)) : ou(replacement));
             d->changed();
             return int(rep->replaceAll(desc.get()));
         }

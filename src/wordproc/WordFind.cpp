@@ -21,27 +21,29 @@ void walk(const QString &text, Code code, Literal literal)
     }
 }
 
+// True when the text uses one of the codes (letters after "^"); any code when codes is empty.
+bool usesCode(const QString &text, QStringView codes)
+{
+    bool any = false;
+    walk(text, [&](QChar c) { any |= codes.isEmpty() || codes.contains(c); }, [](QChar) {});
+    return any;
+}
+
 } // namespace
 
 bool needsSnapshot(const QString &findText)
 {
-    bool any = false;
-    walk(findText, [&](QChar c) { any |= c == u'p' || c == u'm'; }, [](QChar) {});
-    return any;
+    return usesCode(findText, u"pm");
 }
 
 bool usesPageBreak(const QString &findText)
 {
-    bool any = false;
-    walk(findText, [&](QChar c) { any |= c == u'm'; }, [](QChar) {});
-    return any;
+    return usesCode(findText, u"m");
 }
 
 bool usesCodes(const QString &findText)
 {
-    bool any = false;
-    walk(findText, [&](QChar) { any = true; }, [](QChar) {});
-    return any;
+    return usesCode(findText, {});
 }
 
 QString toPattern(const QString &findText)
