@@ -271,8 +271,16 @@ void frmQLMPracticeInfo::remove()
 }
 
 template <typename Form>
-void frmQLMPracticeInfo::openForPractice(QPointer<Form> &window, const QString &practice)
+void frmQLMPracticeInfo::openForPractice(QPointer<Form> &window, const QString &information)
 {
+    if (!saveChangesFirst(proceedQuestion()))
+        return;
+    const QString practice = selectedPractice();
+    if (practice.isEmpty()) {
+        msgBox(QStringLiteral("You must select a Practice before you can process ") + information + QLatin1Char('.'));
+        cboSelectPractice->setFocus();
+        return;
+    }
     frmQLMMainForm *main = frmQLMMainForm::instance();
     // One billing and one doctor window at a time, whichever practice window opened it.
     if (!window && main)
@@ -299,15 +307,7 @@ void frmQLMPracticeInfo::openForPractice(QPointer<Form> &window, const QString &
 
 void frmQLMPracticeInfo::openBillingInfo()
 {
-    if (!saveChangesFirst(proceedQuestion()))
-        return;
-    const QString name = selectedPractice();
-    if (name.isEmpty()) {
-        msgBox(QStringLiteral("You must select a Practice before you can process Billing Information."));
-        cboSelectPractice->setFocus();
-        return;
-    }
-    openForPractice(m_billing, name);
+    openForPractice(m_billing, QStringLiteral("Billing Information"));
 }
 
 void frmQLMPracticeInfo::openDoctorInfo()
@@ -315,15 +315,7 @@ void frmQLMPracticeInfo::openDoctorInfo()
     if (frmQLMMainForm *main = frmQLMMainForm::instance())
         if (!main->permitted({QStringLiteral("DoctorInfo")}))
             return;
-    if (!saveChangesFirst(proceedQuestion()))
-        return;
-    const QString name = selectedPractice();
-    if (name.isEmpty()) {
-        msgBox(QStringLiteral("You must select a Practice before you can process Doctor Information."));
-        cboSelectPractice->setFocus();
-        return;
-    }
-    openForPractice(m_doctor, name);
+    openForPractice(m_doctor, QStringLiteral("Doctor Information"));
 }
 
 bool frmQLMPracticeInfo::queryClose()

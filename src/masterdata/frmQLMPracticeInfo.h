@@ -61,9 +61,11 @@ private:
     // Save question shared by Add and the two buttons that lead to other windows.
     QString proceedQuestion() const;
     QString selectedPractice() const;
-    // Shows the billing or doctor window (an open one, else a new one) on the practice.
+    // "Billing Info" and "Doctor Info": after the save question, shows the billing or doctor
+    // window (an open one, else a new one) on the selected practice; `information` names it in
+    // the message when no practice is selected.
     template <typename Form>
-    void openForPractice(QPointer<Form> &window, const QString &practice);
+    void openForPractice(QPointer<Form> &window, const QString &information);
 
     QPointer<frmQLMBillingInfo> m_billing;
     QPointer<frmQLMDoctorInfo> m_doctor;
