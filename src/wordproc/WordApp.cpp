@@ -1816,7 +1816,29 @@ int Selection::replaceAll(FindOptions o)
             d->changed();
             return int(rep->replaceAll(desc.get()));
         }
-        // Matches in the snapshot, replaced from the last so earlier offsets stay valid.
+        if (!snapshot) {
+            // From the selection to the end (or the start), tables included, match by match.
+            Reference<util::XSearchable> searchable(d->model, UNO_QUERY_THROW);
+            Reference<util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
+            describe(desc, o);
+            Reference<text::XTextViewCursor> vc = viewCursor(*d);
+            Reference<text::XTextRange> from = o.forward ? vc->getStart() : vc->getEnd();
+            const OUString text = toOffice(replacement);
+            int replaced = 0;
+            for (;;) {
+                Reference<text::XTextRange> found(searchable->findNext(from, desc), UNO_QUERY);
+                if (!found.is())
+                    return replaced;
+                Reference<text::XTextCursor> c = found->getText()->createTextCursorByRange(found);
+                c->setString(OUString());
+                if (!text.isEmpty())
+                    c->getText()->insertString(c.get(), text, true);
+                from = o.forward ? c->getEnd() : c->getStart();
+                ++replaced;
+                d->changed();
+            }
+        }
+        // "^p"/"^m": matches in the snapshot, replaced from the last so earlier offsets stay valid.
         refreshSnapshot(*d, wordfind::usesPageBreak(o.text) || replacement.contains(u'\f'));
         const QRegularExpression re = wordfind::compile(o.text, o.matchCase, o.matchWholeWord);
         int from = 0;

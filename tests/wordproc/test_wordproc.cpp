@@ -590,6 +590,21 @@ TEST_F(WordProcTest, TablesCellsAndTheirText)
     doc.clearTableBorders(1);
     sel.selectTable(1);
     EXPECT_THROW(doc.cellText(2, 1, 1), WordError);
+
+    // Replace all without wrapping starts at the selection and reaches into the tables.
+    sel.homeKey(Unit::Story);
+    sel.endKey(Unit::Line); // after "Before the table"
+    FindOptions r;
+    r.text = QStringLiteral("table");
+    r.replacement = QStringLiteral("grid");
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    r.text = QStringLiteral("B^#");
+    r.replacement = QStringLiteral("Bee");
+    sel.homeKey(Unit::Story);
+    EXPECT_EQ(sel.replaceAll(r), 1);
+    EXPECT_EQ(doc.cellText(1, 1, 2), QStringLiteral("Bee"));
+    EXPECT_TRUE(doc.text().startsWith(QStringLiteral("Before the table\r")));
+    EXPECT_TRUE(doc.text().endsWith(QStringLiteral("After the grid ABC/xyz")));
 }
 
 TEST_F(WordProcTest, TemplatesAndInsertedFilesFromTheProgramFolder)
