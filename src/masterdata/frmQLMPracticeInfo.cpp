@@ -266,8 +266,26 @@ void frmQLMPracticeInfo::remove()
         PracticeRecord::remove(settings(), name);
         removeFromSelection(cboSelectPractice, name);
         Values::saveMasterList(settings(), Values::kSettings, Values::kPracticeList, *cboSelectPractice);
+        closeWindowsOf(name);
     }
     clearForm();
+}
+
+void frmQLMPracticeInfo::closeWindowsOf(const QString &practice)
+{
+    // A billing or doctor window left on the deleted practice would bring its section back
+    // with its next save; its unsaved edits belong to a practice that no longer exists.
+    const auto shows = [&](QComboBox *selection) {
+        return selection->currentText().compare(practice, Qt::CaseInsensitive) == 0;
+    };
+    if (m_billing && shows(m_billing->cboSelectPractice)) {
+        m_billing->boolDirty = false;
+        m_billing->close();
+    }
+    if (m_doctor && shows(m_doctor->cboSelectPractice)) {
+        m_doctor->boolDirty = false;
+        m_doctor->close();
+    }
 }
 
 template <typename Form>

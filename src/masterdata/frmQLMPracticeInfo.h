@@ -66,6 +66,7 @@ private:
     // the message when no practice is selected.
     template <typename Form>
     void openForPractice(QPointer<Form> &window, const QString &information);
+    void closeWindowsOf(const QString &practice);
 
     QPointer<frmQLMBillingInfo> m_billing;
     QPointer<frmQLMDoctorInfo> m_doctor;

@@ -4,6 +4,7 @@
 #include "frmQLMPracticeInfo.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -321,4 +322,27 @@ TEST_F(PracticeInfoTest, BillingAndDoctorButtonsNeedAPracticeAndThePermission)
     store().save(QStringLiteral("jd-Jane"), QStringLiteral("DoctorInfo"), QStringLiteral("0"));
     m_ui->expectMessage(QStringLiteral("You are not authorized to perform this task."));
     click(f->cmdDoctorInfo);
+}
+
+TEST_F(PracticeInfoTest, DeletingAPracticeClosesItsBillingAndDoctorWindows)
+{
+    const QString s = QStringLiteral("Acme Medical");
+    addPractice(s);
+    auto *f = open();
+    click(f->cmdBillingInfo);
+    click(f->cmdDoctorInfo);
+    QPointer<frmQLMBillingInfo> billing = f->billingWindow();
+    QPointer<frmQLMDoctorInfo> doctor = f->doctorWindow();
+    ASSERT_TRUE(billing && doctor);
+    billing->boolDirty = true;
+    doctor->boolDirty = true;
+
+    m_ui->expectMessage(QStringLiteral("Are you sure that you want to Delete Acme Medical and all of the associated Data?"),
+                        QMessageBox::Yes);
+    click(f->cmdDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Left open, their next save would bring the deleted practice's section back.
+    EXPECT_TRUE(billing.isNull());
+    EXPECT_TRUE(doctor.isNull());
+    EXPECT_TRUE(store().getAll(s).isEmpty());
 }
