@@ -29,14 +29,14 @@
 // Positions (start(), end(), setRange, Document::range) count characters of the main text from 0,
 // one per paragraph mark; a manual page break takes no position. A selection inside a table
 // reports the table's place. wholeStory() selects everything, a table at the start included, until
-// the selection moves. Text read back ends paragraphs with
-// "\r" (like Word), tabs are "\t"; text written may use "\r" or "\n" for a paragraph mark.
+// the selection moves. Text read back ends paragraphs with "\r" (like Word), tabs are "\t"; text
+// written may use "\r" or "\n" for a paragraph mark.
 //
 // Errors: every failing call throws WordError. number() 462 = the connection to the office was lost
 // (the office died); the next call starts a fresh office, documents of the old one are gone.
 // 5151 = a document or template file is missing or unreadable (description names the file).
-// Others: 4198 command failed, 4248 no document open, 5941 no such document/table/cell,
-// 5 invalid argument, 429 the office could not be started.
+// Others: 4198 command failed, 4248 no document open, 5825 the document was closed,
+// 5941 no such document/table/cell, 5 invalid argument, 429 the office could not be started.
 //
 // Documents and Selections are small handles; copies refer to the same document.
 
