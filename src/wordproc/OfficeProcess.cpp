@@ -172,6 +172,8 @@ QString OfficeProcess::launch()
 {
     stop(0);
     prepareFolder();
+    if (m_folder.isEmpty())
+        return QString(); // no folder of our own: no office, rather than one whose profile lands elsewhere
     const QString pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++m_launches);
 
     const QByteArray program = QByteArrayLiteral(QLM_LO_PROGRAM_DIR "/soffice");

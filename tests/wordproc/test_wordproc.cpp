@@ -293,6 +293,26 @@ TEST_F(WordProcTest, OfficeLeftoversOfACrashAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
 }
 
+TEST_F(WordProcTest, NoOfficeWithoutAFolderOfItsOwn)
+{
+    // The temporary folder cannot be used: nothing is started and nothing is written elsewhere.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString here = QDir::currentPath();
+    const QString notAFolder = writeFile(QStringLiteral("not a folder"), "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    QDir().mkpath(path(QStringLiteral("cwd")));
+    QDir::setCurrent(path(QStringLiteral("cwd")));
+    OfficeProcess office;
+    EXPECT_TRUE(office.launch().isEmpty());
+    EXPECT_EQ(office.pid(), 0);
+    EXPECT_EQ(QDir(path(QStringLiteral("cwd"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QDir::setCurrent(here);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+}
+
 TEST_F(WordProcTest, PropertiesSurviveSaveAsDocAndReopen)
 {
     Document doc = makeDoc(QStringLiteral("props.doc"), {QStringLiteral("Text.")});
