@@ -704,6 +704,8 @@ void refreshSnapshot(DocState &d, bool withBreaks)
             out += fromOffice(para->getString());
             runStart = false;
         }
+        if (d.runs.empty()) // only tables: matches are impossible, but every index needs a run
+            d.runs.push_back({int(out.size()), d.body->createTextCursorByRange(d.body->getEnd())});
         d.snapshot = out;
     }
     d.snapshotVersion = d.version;
