@@ -274,7 +274,7 @@ bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
         // Whole names: an open "xa.doc" does not hold up "a.doc".
         for (const Document &open : m_word.documents()) {
             if (open.name().compare(name, Qt::CaseInsensitive) == 0) {
-                msgBox(name + QStringLiteral(" is already in use by Word outside of QLM\n\n"
+                msgBox(name + QStringLiteral(" is already in use by LibreOffice outside of QLM\n\n"
                                              "You must close this file before it can be processed by QLM."));
                 return false;
             }

@@ -433,7 +433,7 @@ bool frmQLMMainForm::startUp()
     }
 
     if (store.get(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Incomplete")) != QLatin1String("Done")) {
-        const auto answer = msgBox(QStringLiteral("Do you have Microsoft Access installed on this computer?"),
+        const auto answer = msgBox(QStringLiteral("Do you have SQLite installed on this computer?"),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
         if (answer == QMessageBox::Yes) {
             store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("True"));
@@ -441,8 +441,8 @@ bool frmQLMMainForm::startUp()
             store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
         } else {
             msgBox(QStringLiteral("You will not be able to use any of the Database function of QLM.\n\n"
-                                  "If you install Microsoft Access at a later date, go to the Options menu "
-                                  "and Check the box 'I have Microsoft Access installed'"));
+                                  "If you install SQLite at a later date, go to the Options menu "
+                                  "and Check the box 'I have SQLite installed'"));
             store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False"));
             store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
             blnAccess = false;

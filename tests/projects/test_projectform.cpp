@@ -185,7 +185,7 @@ TEST_F(ProjectTest, AFileAlreadyInTheProjectOrInUse)
 
     word().open(sample(kWhitaker));
     m_ui->expectOpenFiles({sample(kWhitaker)});
-    m_ui->expectMessage("12-2 whitaker.doc is already in use by Word outside of QLM\n\n"
+    m_ui->expectMessage("12-2 whitaker.doc is already in use by LibreOffice outside of QLM\n\n"
                         "You must close this file before it can be processed by QLM.");
     form->cmdAddProject->click();
     expectInStep({kMorgan, kLi});
@@ -197,7 +197,7 @@ TEST_F(ProjectTest, AFileAlreadyInTheProjectOrInUse)
     QDir().mkpath(path("other"));
     word().open(typed("other/B.DOC", {"PATIENT: Ann Lee"}));
     m_ui->expectOpenFiles({a, b});
-    m_ui->expectMessage("b.doc is already in use by Word outside of QLM\n\n"
+    m_ui->expectMessage("b.doc is already in use by LibreOffice outside of QLM\n\n"
                         "You must close this file before it can be processed by QLM.");
     form->cmdAddProject->click();
     EXPECT_EQ(listed(), QStringList({kMorgan, kLi, "a.doc"}));

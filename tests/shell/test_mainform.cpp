@@ -18,11 +18,11 @@
 
 namespace {
 
-const QString kAccessQuestion = "Do you have Microsoft Access installed on this computer?";
+const QString kAccessQuestion = "Do you have SQLite installed on this computer?";
 const QString kNoAccessMessage =
     "You will not be able to use any of the Database function of QLM.\n\n"
-    "If you install Microsoft Access at a later date, go to the Options menu and Check the box "
-    "'I have Microsoft Access installed'";
+    "If you install SQLite at a later date, go to the Options menu and Check the box "
+    "'I have SQLite installed'";
 const QStringList kDatabaseItems = {"mnuReferringDoctorReport", "mnuHistoricReports",
                                     "mnuUpdateReferralDatabase", "mnuCreateAppendReferralDatabase"};
 
