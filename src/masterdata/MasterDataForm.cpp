@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -256,6 +257,33 @@ bool MasterDataForm::replaceExisting(const QString &name)
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
                   QStringLiteral("Replace Existing Data?"), QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool MasterDataForm::claimName(QComboBox *list, const QString &name)
+{
+    const int found = list->findText(name, Qt::MatchFixedString);
+    if (found <= 0) {
+        addToSelection(list, name);
+        return true;
+    }
+    const QString existing = list->itemText(found);
+    if (!replaceExisting(name)) {
+        selectQuietly(list, QString());
+        return false;
+    }
+    selectQuietly(list, existing);
+    return true;
+}
+
+bool MasterDataForm::refuseSave(QTabWidget *tabs, const QString &message, QWidget *focus)
+{
+    msgBox(message);
+    // A control on a hidden tab cannot take the focus until its tab is shown.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(focus))
+            tabs->setCurrentIndex(i);
+    focus->setFocus();
+    return false;
 }
 
 bool MasterDataForm::confirmDelete(const QString &question)

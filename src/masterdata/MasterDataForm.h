@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QTabWidget;
 class QLineEdit;
 
 // Makes a control with its object name, as tests and the main window find it.
@@ -124,6 +125,13 @@ protected:
     bool saveChangesBeforeClose(const QString &question);
     // "<name> already exists. ... overwrite?" (Yes/No, No default, "Replace Existing Data?").
     static bool replaceExisting(const QString &name);
+    // Saving a new record under `name`: a listed name (compared without case, as the store
+    // compares names) is the existing record and is replaced only after replaceExisting; a
+    // new name is added to the list. The record's entry is selected; false (the blank entry
+    // selected) when the user would not replace.
+    bool claimName(QComboBox *list, const QString &name);
+    // A refused save: shows the message, brings forward the tab holding `focus` and focuses it.
+    static bool refuseSave(QTabWidget *tabs, const QString &message, QWidget *focus);
     // A delete question: Yes/No, No default, question icon, title "Save Changes?".
     static bool confirmDelete(const QString &question);
 

@@ -339,13 +339,7 @@ void frmQLMBillingInfo::browse()
 
 bool frmQLMBillingInfo::fail(const QString &message, QWidget *focus)
 {
-    msgBox(message);
-    // The control may be on the other tab: show it there.
-    for (int i = 0; i < tabBilling->count(); ++i)
-        if (tabBilling->widget(i)->isAncestorOf(focus))
-            tabBilling->setCurrentIndex(i);
-    focus->setFocus();
-    return false;
+    return refuseSave(tabBilling, message, focus);
 }
 
 bool frmQLMBillingInfo::saveRecord()

@@ -974,19 +974,8 @@ bool frmQLMDoctorInfo::saveRecord()
         return fail(QStringLiteral("You must select a Form file for the Cover Letters"), SpecialFeatures, cboFormLetterFile);
 
     if (cboSelectDoctor->currentIndex() <= 0) {
-        const QString typed = txtDoctorInitials->text().toUpper();
-        // Keys ignore case, so initials differing only in case are the same doctor.
-        const int found = cboSelectDoctor->findText(typed, Qt::MatchFixedString);
-        if (found > 0) {
-            const QString existing = cboSelectDoctor->itemText(found);
-            if (!replaceExisting(typed)) {
-                selectQuietly(cboSelectDoctor, QString());
-                return false;
-            }
-            selectQuietly(cboSelectDoctor, existing);
-        } else {
-            addToSelection(cboSelectDoctor, typed);
-        }
+        if (!claimName(cboSelectDoctor, txtDoctorInitials->text().toUpper()))
+            return false;
     }
 
     DoctorRecord r;

@@ -208,20 +208,9 @@ bool frmQLMPracticeInfo::saveRecord()
         return false;
     }
     if (cboSelectPractice->currentIndex() <= 0) {
-        // Sections compare without regard to case, so a name differing only in case is the
-        // same practice and must be confirmed like an exact match.
-        const int found = cboSelectPractice->findText(displayName, Qt::MatchFixedString);
-        if (found > 0) {
-            const QString existing = cboSelectPractice->itemText(found);
-            if (!replaceExisting(displayName)) {
-                selectQuietly(cboSelectPractice, QString());
-                return false;
-            }
-            selectQuietly(cboSelectPractice, existing);
-            txtDisplayName->setText(existing);
-        } else {
-            addToSelection(cboSelectPractice, displayName);
-        }
+        if (!claimName(cboSelectPractice, displayName))
+            return false;
+        txtDisplayName->setText(cboSelectPractice->currentText());
     }
     const QString section = cboSelectPractice->currentText();
     {

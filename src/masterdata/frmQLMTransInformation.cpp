@@ -511,15 +511,7 @@ void frmQLMTransInformation::add()
 
 bool frmQLMTransInformation::saveRecord()
 {
-    auto refuse = [this](const QString &text, QWidget *focus) {
-        msgBox(text);
-        // A control on the hidden tab cannot take the focus until its tab is shown.
-        for (int i = 0; i < tabTrans->count(); ++i)
-            if (tabTrans->widget(i)->isAncestorOf(focus))
-                tabTrans->setCurrentIndex(i);
-        focus->setFocus();
-        return false;
-    };
+    auto refuse = [this](const QString &text, QWidget *focus) { return refuseSave(tabTrans, text, focus); };
     if (txtInitials->text().isEmpty())
         return refuse(QStringLiteral("You must enter the Transcriptionist's Initials before Saving."), txtInitials);
     if (txtDisplayName->text().isEmpty())
@@ -551,18 +543,8 @@ bool frmQLMTransInformation::saveRecord()
             return refuse(QStringLiteral("A Transcriptionist's Initials and Display Name cannot contain a comma, "
                                          "and together cannot be the name of a Practice."),
                           txtInitials->text().contains(QLatin1Char(',')) ? txtInitials : txtDisplayName);
-        // Section names compare without regard to case, so an entry that differs only in case
-        // is the same record and must be confirmed like an exact match.
-        const int found = cboSelectTrans->findText(entry, Qt::MatchFixedString);
-        if (found > 0) {
-            if (!replaceExisting(entry)) {
-                selectQuietly(cboSelectTrans, QString());
-                return false;
-            }
-            selectQuietly(cboSelectTrans, cboSelectTrans->itemText(found));
-        } else {
-            addToSelection(cboSelectTrans, entry);
-        }
+        if (!claimName(cboSelectTrans, entry))
+            return false;
     }
 
     TransRecord r;
