@@ -4,6 +4,7 @@
 #include "PracticeRecord.h"
 #include "SettingsStore.h"
 #include "Values.h"
+#include "frmQLMMainForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -333,7 +334,7 @@ void frmQLMBillingInfo::loadSelected()
 
 void frmQLMBillingInfo::browse()
 {
-    if (const auto folder = ui().chooseFolder(txtPracticeFolder->text()))
+    if (const auto folder = frmQLMMainForm::selectFolder(txtPracticeFolder->text()))
         txtPracticeFolder->setText(*folder);
 }
 

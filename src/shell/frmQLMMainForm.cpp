@@ -253,6 +253,16 @@ bool frmQLMMainForm::chooseFolder(const QString &startFolder)
     return blnUpdateFolder;
 }
 
+std::optional<QString> frmQLMMainForm::selectFolder(const QString &startFolder)
+{
+    frmQLMMainForm *main = instance();
+    if (!main)
+        return ui().chooseFolder(startFolder);
+    if (!main->chooseFolder(startFolder))
+        return std::nullopt;
+    return main->strUpdateFolder;
+}
+
 void frmQLMMainForm::setStatusText(const QString &text) { m_statusText->setText(text); }
 
 QString frmQLMMainForm::statusText() const { return m_statusText->text(); }

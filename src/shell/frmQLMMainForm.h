@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class ChildForm;
@@ -80,6 +81,9 @@ public:
     // Shows the folder chooser ("Select Directory") and leaves its result in blnUpdateFolder
     // and strUpdateFolder; answers blnUpdateFolder.
     bool chooseFolder(const QString &startFolder);
+    // The folder chooser for any window: through the main window's chooseFolder when there is
+    // one, so its result lands there too; nothing when cancelled.
+    static std::optional<QString> selectFolder(const QString &startFolder);
 
     // The permission gate: true when the command may run; otherwise shows the refusal.
     bool permitted(const QStringList &permissionKeys);

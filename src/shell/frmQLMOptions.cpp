@@ -455,7 +455,7 @@ void frmQLMOptions::setTempFolder(const QString &folder)
 void frmQLMOptions::browseLocation()
 {
     const int row = FG1->currentRow() < 0 ? 0 : FG1->currentRow();
-    const auto folder = ui().chooseFolder(location(*FG1, row));
+    const auto folder = frmQLMMainForm::selectFolder(location(*FG1, row));
     if (!folder)
         return;
     if (row == kTempBillingRow)
@@ -466,7 +466,7 @@ void frmQLMOptions::browseLocation()
 
 void frmQLMOptions::browseTempFolder()
 {
-    if (const auto folder = ui().chooseFolder(txtTempBillingFolder->text()))
+    if (const auto folder = frmQLMMainForm::selectFolder(txtTempBillingFolder->text()))
         setTempFolder(*folder);
 }
 
