@@ -87,11 +87,18 @@ WorkGrid::WorkGrid(int place, QWidget *parent)
     m_moveTo->setShortcutContext(Qt::WidgetShortcut);
     addAction(m_moveTo);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(this, &QTableWidget::currentCellChanged, this, [this] { updateMoveTo(); });
     connect(m_moveTo, &QAction::triggered, this, [this] {
         const int file = fileAt(currentRow());
         if (file >= 0)
             emit moveToRequested(m_place, file);
     });
+}
+
+void WorkGrid::updateMoveTo()
+{
+    // Only a file can be moved: not the Daily Summary, not the empty row of an empty grid.
+    m_moveTo->setEnabled(fileAt(currentRow()) >= 0);
 }
 
 int WorkGrid::fileAt(int row) const

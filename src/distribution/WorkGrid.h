@@ -56,6 +56,8 @@ public:
 
     // "Move to...": moves the selected file from the keyboard (Ctrl+M) or the context menu.
     QAction *moveToAction() const { return m_moveTo; }
+    // Enables "Move to..." while the current row holds a file; called after the rows change.
+    void updateMoveTo();
 
 signals:
     // A file of place `from` (file index `file`, row text `text`) was dropped here.

@@ -354,6 +354,7 @@ void frmQLMDistributeWork::showWork()
             setRow(view, r, work.workLoad[r]);
     }
     intWorkLoadCount = static_cast<int>(work.workLoad.size());
+    FGWorkLoad2->updateMoveTo();
 
     for (int p = 0; p < FGWorkPlan.size() && p < work.plans.size(); ++p) {
         QTableWidget *grid = FGWorkPlan[p];
@@ -364,6 +365,7 @@ void frmQLMDistributeWork::showWork()
         for (int r = 0; r < plan.files.size(); ++r)
             setRow(grid, r + 1, displayRow(plan.files[r]));
         fitHeight(grid);
+        FGWorkPlan[p]->updateMoveTo();
     }
 
     FGGrandTotals->setRowCount(1);

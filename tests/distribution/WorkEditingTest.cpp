@@ -242,7 +242,10 @@ TEST_F(DistributeWorkWindow, MoveToDoesFromTheKeyboardWhatADragDoes)
     auto form = open();
     QAction *moveTo = form->FGWorkLoad2->moveToAction();
     EXPECT_EQ(moveTo->shortcut(), QKeySequence("Ctrl+M"));
+    form->FGWorkPlan[0]->setCurrentCell(0, ColFileName);
+    EXPECT_FALSE(form->FGWorkPlan[0]->moveToAction()->isEnabled()); // the Daily Summary stays
     form->FGWorkLoad2->setCurrentCell(0, ColFileName);
+    EXPECT_TRUE(moveTo->isEnabled());
     QStringList offered;
     m_ui->expectDialog("dlgMoveTo", [&offered](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>("lstDestinations");
