@@ -3,6 +3,7 @@
 #include "frmQLMMainForm.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,4 +193,14 @@ TEST_F(DistributeWorkWindow, ALimitedUserSeesNoMoneyColumns)
         for (int c : {3, 4, 5})
             EXPECT_TRUE(totals->isColumnHidden(c));
     EXPECT_FALSE(form->FGWeeklyTotals->isColumnHidden(2));
+
+    // Nor in the end-of-day window.
+    m_ui->expectDialog("frmQLMDisposeWork", [](QDialog &dialog) {
+        const auto *grid = dialog.findChild<QTableWidget *>("FGWorkPlan");
+        EXPECT_TRUE(grid->isColumnHidden(10));
+        EXPECT_TRUE(grid->isColumnHidden(11));
+        EXPECT_FALSE(grid->isColumnHidden(9));
+        return int(QDialog::Rejected);
+    });
+    form->cmdUpdateWorkloadStatus->click();
 }
