@@ -140,15 +140,18 @@ void frmQLMProductionReport::colourLinesPerHour(int r)
         item->setBackground(QColor(255, 0, 0));
     else if (mark == RateMark::Fast)
         item->setBackground(QColor(0, 255, 0));
-    else
+    else if (value)
         item->setBackground(palette().window());
+    else
+        item->setBackground(QBrush());
 }
 
 void frmQLMProductionReport::selectRecord(int first, int last)
 {
     if (first < 1 || last < first || last >= FG1->rowCount())
         return;
-    FG1->setCurrentCell(first, ReportColumn::Units, QItemSelectionModel::NoUpdate);
+    // The current cell stays in the first column, so the grid does not scroll sideways.
+    FG1->setCurrentCell(first, 0, QItemSelectionModel::NoUpdate);
     FG1->clearSelection();
     FG1->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, ReportColumn::Count - 1), true);
 }

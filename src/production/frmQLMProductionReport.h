@@ -34,7 +34,7 @@ public:
 
     ReportRow row(int r) const;
     void setCell(int r, int column, const QString &text);
-    // Selects grid rows first..last as one record (current column 11).
+    // Selects grid rows first..last as one record.
     void selectRecord(int first, int last);
     // The selected rows, top and bottom; false when nothing below the headings is selected.
     bool selectedRows(int &top, int &bottom) const;

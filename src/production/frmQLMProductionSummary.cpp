@@ -39,6 +39,7 @@ QTableWidget *grid(QWidget *parent, const char *name)
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setWordWrap(false);
     return g;
 }
 

@@ -13,10 +13,13 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -150,6 +153,22 @@ frmQLMUpdateProduction::frmQLMUpdateProduction(QWidget *parent)
     cmbUnits->setCurrentText(kSides);
     unitsChanged();
     connect(cmdUpdate, &QPushButton::clicked, this, &frmQLMUpdateProduction::cmdUpdate_Click);
+    // The window floats above the main window: it steps aside while another window is worked in.
+    if (auto *main = qobject_cast<frmQLMMainForm *>(parent)) {
+        connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            // No window at all is also what switching to this one or a message box looks like.
+            if (!sub)
+                return;
+            const bool ours = report && sub->widget() == report.data();
+            if (!ours && isVisible()) {
+                m_steppedAside = true;
+                hide();
+            } else if (ours && m_steppedAside) {
+                m_steppedAside = false;
+                show();
+            }
+        });
+    }
     connect(cmdCancel, &QPushButton::clicked, this, &frmQLMUpdateProduction::cmdCancel_Click);
 }
 
@@ -177,6 +196,22 @@ bool frmQLMUpdateProduction::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmQLMUpdateProduction::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Moving the focus checks the box being left; a refused entry keeps it there.
+        cmdUpdate->setFocus(Qt::OtherFocusReason);
+        if (focusWidget() == cmdUpdate)
+            cmdUpdate_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmQLMUpdateProduction::StartStopLostFocus(int index, bool stop)
@@ -288,12 +323,14 @@ void frmQLMUpdateProduction::setRecord(int first, int last)
 
 void frmQLMUpdateProduction::showForRecord()
 {
+    m_steppedAside = false;
     if (QWidget *main = parentWidget()) {
         adjustSize();
         move(main->mapToGlobal(QPoint(main->width() - width() - 13, 13)));
     }
     show();
     raise();
+    activateWindow();
     cmbLength->setFocus();
 }
 

@@ -67,6 +67,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter is "Update" (once the box being left is checked), Esc is "Cancel".
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit frmQLMUpdateProduction(QWidget *parent);
@@ -75,5 +77,6 @@ private:
     void setTimeBoxesEnabled(bool enabled);
 
     std::array<QString, 5> m_timeOnEntry;
+    bool m_steppedAside = false; // hidden while another window is active
     bool m_leaving = false; // a box is being checked: focus moves caused by its message are not checked
 };

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
@@ -97,6 +98,15 @@ void frmQLMUpdateProductionSelection::cmbPractice_Click()
     cmbReportName->addItems(names);
 }
 
+void frmQLMUpdateProductionSelection::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOk_Click();
+        return;
+    }
+    ChildForm::keyPressEvent(event);
+}
+
 void frmQLMUpdateProductionSelection::closeSelf()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -136,7 +146,10 @@ frmQLMProductionReport *frmQLMUpdateProductionSelection::cmdOk_Click()
         return nullptr;
     }
 
-    hide();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->hide();
+    else
+        hide();
     frmQLMProductionReport *report = Production::LoadNewProductionReport(*main);
     if (!report) {
         closeSelf();

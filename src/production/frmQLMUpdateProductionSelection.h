@@ -25,6 +25,10 @@ public:
     // Opens the chosen report; the new window, or null when nothing was opened.
     frmQLMProductionReport *cmdOk_Click();
 
+protected:
+    // Enter is "OK".
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void closeSelf();
 };
