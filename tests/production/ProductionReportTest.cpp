@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -360,4 +361,32 @@ TEST_F(ProductionReportTest, LinesPerHourColouredAgainstTheRate)
         EXPECT_EQ(item->font().bold(), c.bold) << c.lines;
         EXPECT_EQ(item->font().italic(), c.italic) << c.lines;
     }
+}
+
+TEST_F(ProductionReportTest, ClickingAwayFromAnEnteredTimeAsksFirst)
+{
+    frmQLMProductionReport *r = openReport();
+    ASSERT_NE(r, nullptr);
+    selectJanesRecord(r);
+    auto *u = frmQLMUpdateProduction::instance();
+    u->txtTime[0]->setText("2.00");
+    u->TimeLostFocus(0);
+    const QString question = "Your Time has not been updated for...\n\njd-Jane\nAB \n6/2/2003\n\nDo you want to update now?";
+    const QPoint onRow5 = r->FG1->visualItemRect(r->FG1->item(5, 0)).center();
+
+    // Cancel stays on the record with the time.
+    m_ui->expectMessage(question, QMessageBox::Cancel);
+    QTest::mousePress(r->FG1->viewport(), Qt::LeftButton, {}, onRow5);
+    QTest::mouseRelease(r->FG1->viewport(), Qt::LeftButton, {}, onRow5);
+    EXPECT_EQ(u->intCurrentStartRow, 2);
+    EXPECT_EQ(u->txtTotalTime->text(), "2.00");
+
+    // No drops the entry and goes to the clicked record.
+    m_ui->expectMessage(question, QMessageBox::No);
+    QTest::mousePress(r->FG1->viewport(), Qt::LeftButton, {}, onRow5);
+    QTest::mouseRelease(r->FG1->viewport(), Qt::LeftButton, {}, onRow5);
+    EXPECT_EQ(u->intCurrentStartRow, 5);
+    EXPECT_EQ(u->txtTotalTime->text(), "");
+    EXPECT_EQ(cell(r, 2, ReportColumn::Time), "");
+    EXPECT_TRUE(r->colPendingUpdates.isEmpty());
 }
