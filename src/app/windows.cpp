@@ -8,6 +8,9 @@
 #include "frmQLMPracticeInfo.h"
 #include "frmQLMProjectForm.h"
 #include "frmQLMTransInformation.h"
+#include "InitialData.h"
+#include "frmQLMProductionSummary.h"
+#include "frmQLMUpdateProductionSelection.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
 
@@ -40,4 +43,19 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
     });
+    // Production: "Update Production" opens the report selection ("UpdateProduction"), the summary
+    // ("ProductionSummary"), the doctor average lines ("DoctorAvgLines"), profitability
+    // ("ProfitabilityReports") and the two initial-data commands (no permission key).
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuUpdateProduction"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMUpdateProductionSelection; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProductionSummary"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMProductionSummary; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDoctorAvgLines"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDoctorAvgLines; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProfitability"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMProfitability; });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuInitialTransData"),
+                                      [](frmQLMMainForm &) { Production::UpdateInitialTransData(); });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuInitialDoctorData"),
+                                      [](frmQLMMainForm &) { Production::UpdateInitialDoctorData(); });
 }
