@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMLogin.h"
@@ -39,5 +40,9 @@ void registerWindows()
     // Transcription Projects (Tools menu); the main window checks "Projects".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
+    });
+    // Process Billing (Billing menu and toolbar); the main window checks "ProcessBilling".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProcessBilling"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMBillingForm(main.wordApp());
     });
 }

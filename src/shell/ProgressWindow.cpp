@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 frmQLMProgress::frmQLMProgress(QWidget *parent)
@@ -103,4 +104,26 @@ void ProgressWindow::end()
     m_window->hide();
     QApplication::restoreOverrideCursor();
     setStatusText(Messages::kReady);
+}
+
+void ProgressWindow::offerCancel()
+{
+    if (m_window->cmdCancel)
+        return;
+    m_window->cmdCancel = new QPushButton(QStringLiteral("Cancel"), m_window);
+    m_window->cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_window->layout()->addWidget(m_window->cmdCancel);
+    QObject::connect(m_window->cmdCancel, &QPushButton::clicked, m_window, [this] {
+        m_cancelled = true;
+        m_window->cmdCancel->setEnabled(false);
+        m_window->lblMessage->setText(QStringLiteral("Stopping after the current document..."));
+    });
+    m_window->cmdCancel->show();
+}
+
+bool ProgressWindow::cancelled()
+{
+    if (m_window->cmdCancel && !m_cancelled)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    return m_cancelled;
 }
