@@ -145,28 +145,28 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
         }
         status(QStringLiteral("Adding billing file for ") + dateText);
 
-        QList<Found> found;
-        for (const QString &prefix : BillingCount::datePrefixes(date)) {
-            if (m_cancelled)
-                break;
-            found += findDocuments(folder, files, prefix, date);
-        }
+        // The day's files in prefix order; each is opened, recognised, counted and closed in
+        // turn, so one document at a time is open however many a day holds.
+        QStringList day;
+        for (const QString &prefix : BillingCount::datePrefixes(date))
+            for (const QString &file : files)
+                if (BillingCount::matchesPrefix(file, prefix))
+                    day << file;
 
-        if (m_progress)
+        if (m_progress && !day.isEmpty())
             m_progress->setCaption(QStringLiteral("Processing Billing..."));
-        const int count = static_cast<int>(found.size());
-        for (int i = 0; i < count; ++i) {
-            Found &f = found[i];
-            if (checkCancel()) {
-                drop(f.entry.fileName);
-                continue;
-            }
+        const int count = static_cast<int>(day.size());
+        for (int i = 0; i < count && !checkCancel(); ++i) {
+            const QString name = day.at(i).toLower();
             if (m_progress) {
                 m_progress->setProgress(i, count);
-                m_progress->setLabel(QStringLiteral("Processing ... ") + f.entry.fileName + QStringLiteral("\n") +
+                m_progress->setLabel(QStringLiteral("Processing ... ") + name + QStringLiteral("\n") +
                                      QString::number(i + 1) + QStringLiteral(" of ") + QString::number(count));
             }
-            status(QStringLiteral("Processing billing for ") + f.entry.fileName);
+            Found f;
+            if (!findDocument(folder, day.at(i), date, f))
+                continue;
+            status(QStringLiteral("Processing billing for ") + name);
             if (!countOne(f, rules))
                 continue;
             billed.append(f.entry);
@@ -178,58 +178,44 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
     return billed;
 }
 
-QList<BillingRun::Found> BillingRun::findDocuments(const QString &folder, const QStringList &files,
-                                                   const QString &prefix, const QDate &date)
+bool BillingRun::findDocument(const QString &folder, const QString &diskName, const QDate &date, Found &f)
 {
-    QList<Found> out;
-    for (const QString &diskName : files) {
-        if (!BillingCount::matchesPrefix(diskName, prefix))
-            continue;
-        if (checkCancel())
-            break;
-        const QString name = diskName.toLower();
-        const QString path = QDir(folder).filePath(diskName);
-        status(QStringLiteral("Opening ") + name);
-        try {
-            // Whole names: an open "16-5 a.doc" does not hold up "6-5 a.doc".
-            bool inUse = false;
-            for (const Document &open : m_word.documents())
-                inUse = inUse || open.name().compare(diskName, Qt::CaseInsensitive) == 0;
-            if (inUse) {
+    const QString name = diskName.toLower();
+    const QString path = QDir(folder).filePath(diskName);
+    status(QStringLiteral("Opening ") + name);
+    try {
+        // Whole names: an open "16-5 a.doc" does not hold up "6-5 a.doc".
+        for (const Document &open : m_word.documents()) {
+            if (open.name().compare(diskName, Qt::CaseInsensitive) == 0) {
                 msgBox(BillingMessages::inUse(name));
-                continue;
+                return false;
             }
+        }
+    } catch (const WordError &e) {
+        findProblem(e.number(), e.description());
+    }
+    if (QFileInfo(path).size() == 0) {
+        msgBox(name + QStringLiteral(" is empty (0 bytes) and cannot be billed.\n\nIt is left where it is."));
+        return false;
+    }
+    if (!looksLikeDocument(path)) {
+        msgBox(name + QStringLiteral(" cannot be read as a document.\n\nIt is left where it is."));
+        return false;
+    }
+    f.path = path;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            return recognise(path, name, date, f);
         } catch (const WordError &e) {
             findProblem(e.number(), e.description());
-        }
-        if (QFileInfo(path).size() == 0) {
-            msgBox(name + QStringLiteral(" is empty (0 bytes) and cannot be billed.\n\nIt is left where it is."));
-            continue;
-        }
-        if (!looksLikeDocument(path)) {
-            msgBox(name + QStringLiteral(" cannot be read as a document.\n\nIt is left where it is."));
-            continue;
-        }
-        Found f;
-        f.path = path;
-        bool done = false;
-        for (int attempt = 0; attempt < 2 && !done; ++attempt) {
-            try {
-                if (!recognise(path, name, date, f))
-                    break;
-                done = true;
-            } catch (const WordError &e) {
-                findProblem(e.number(), e.description());
-                if (e.number() != WordError::LostConnection) {
-                    drop(name);
-                    break;
-                }
+            // A lost office is started afresh by the next call: the document is tried once more.
+            if (e.number() != WordError::LostConnection) {
+                drop(name);
+                return false;
             }
         }
-        if (done)
-            out.append(f);
     }
-    return out;
+    return false;
 }
 
 bool BillingRun::recognise(const QString &path, const QString &name, const QDate &date, Found &found)

@@ -59,7 +59,8 @@ private:
         BillingEntry entry;
     };
 
-    QList<Found> findDocuments(const QString &folder, const QStringList &files, const QString &prefix, const QDate &date);
+    // Opens and recognises one document; false when it is not billed (told to the user).
+    bool findDocument(const QString &folder, const QString &diskName, const QDate &date, Found &found);
     bool recognise(const QString &path, const QString &name, const QDate &date, Found &found);
     QString askTempDoctor(const QString &problem);
     bool askTempTrans(const QString &name, BillingEntry &entry);

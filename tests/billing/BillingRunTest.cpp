@@ -450,7 +450,7 @@ TEST_F(BillingRunTest, OfficeDeathMidRunCountsEveryDocumentOnce)
     const int morgan = laidOutLines(QDir(folder(kLakeside)).filePath("12-1 morgan.doc"));
     addProject(kLakeside, QDate(2026, 12, 1), QDate(2026, 12, 1));
 
-    // The office dies while the documents of the day are open, before any is counted.
+    // The office dies while the last document of the day is open and not yet counted.
     answerUnknownTypist(*m_ui, "12-1 unknown.doc", [] {
         ::kill(-static_cast<pid_t>(word().officeProcessId()), SIGKILL);
         QThread::msleep(300);
@@ -487,7 +487,8 @@ TEST_F(BillingRunTest, CancelKeepsTheRowsMadeSoFar)
 
     ASSERT_EQ(form->lastReports().size(), 1);
     const QStringList files = billedFiles(*form->lastReports().first());
-    EXPECT_EQ(files, QStringList({"12-1 morgan.doc"}));
+    // The document in hand when Cancel was pressed is finished; the next day's is not begun.
+    EXPECT_EQ(files, QStringList({"12-1 morgan.doc", "12-2 unknown.doc"}));
     EXPECT_TRUE(form->lastReports().first()->boolDirty);
     EXPECT_EQ(form->projectCount(), 1); // not billed to its end: it stays to be run again
     EXPECT_TRUE(history("SELECT * FROM tblQLMDoctor").isEmpty());
