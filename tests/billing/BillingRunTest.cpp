@@ -558,3 +558,26 @@ TEST_F(BillingRunTest, ProjectListAddAndRemove)
 }
 
 } // namespace
+
+namespace {
+
+using BillingFormOpening = QlmTest;
+
+TEST_F(BillingFormOpening, MissingDatabaseIsToldPerBindingAndNoPracticesCloses)
+{
+    Places::setProgramFolder(m_dir.path()); // holds no database file
+    frmQLMMainForm main;
+    main.blnAccess = true;
+    const QString missing = "The QLM Database is not in the same directory as the QLM program.\n\nPlease put the file in "
+                            "the proper location and try again.  You will not have access to the database.\n\n"
+                            "The proper directory is: " +
+                            m_dir.path();
+    m_ui->expectMessage(missing);
+    m_ui->expectMessage(missing);
+    m_ui->expectMessage("There are no Practices.\nPlease go to the Practice Information screen, then try again.");
+    frmQLMBillingForm form(word());
+    EXPECT_TRUE(form.blnUnloadForm);
+    EXPECT_EQ(form.windowTitle(), "QLM - Billing Window");
+}
+
+} // namespace
