@@ -175,6 +175,7 @@ frmQLMBillingForm::frmQLMBillingForm(WordApp &word, QWidget *parent)
     connect(cmdRemove, &QPushButton::clicked, this, &frmQLMBillingForm::cmdRemove_Click);
     connect(cmdProcessBilling, &QPushButton::clicked, this, &frmQLMBillingForm::cmdProcessBilling_Click);
     connect(CancelButton, &QPushButton::clicked, this, [this] { closeChild(this); });
+    resize(760, 380);
 
     ResetBillingProjectFlexGrid();
     chkMergeBillingFile->setChecked(false);
@@ -330,14 +331,13 @@ void frmQLMBillingForm::cmdProcessBilling_Click()
     }
     for (QPushButton *b : {cmdAddBillingProject, cmdRemove, cmdProcessBilling, CancelButton})
         b->setEnabled(false);
-    QPointer<frmQLMBillingForm> self(this);
+    m_running = true;
     while (m_projectCount > 0) {
-        if (!processProject() || !self)
+        if (!processProject())
             break;
         removeProjectRow(1);
     }
-    if (!self)
-        return;
+    m_running = false;
     for (QPushButton *b : {cmdAddBillingProject, cmdRemove, cmdProcessBilling, CancelButton})
         b->setEnabled(true);
     setStatus(Messages::kReady);

@@ -69,6 +69,9 @@ public:
     // The report windows the last run opened and left open, in project order.
     QList<frmQLMBillingReport *> lastReports() const;
 
+    // The window stays while a run is going on.
+    bool queryClose() override { return !m_running; }
+
     void ResetBillingProjectFlexGrid();
     void cmdAddBillingProject_Click();
     void cmdRemove_Click();
@@ -82,5 +85,6 @@ private:
 
     WordApp &m_word;
     int m_projectCount = 0;
+    bool m_running = false;
     QList<QPointer<frmQLMBillingReport>> m_reports;
 };

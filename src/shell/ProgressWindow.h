@@ -44,8 +44,9 @@ public:
     void setProgress(int value, int maximum);
     void end();
 
-    // Shows a Cancel button. cancelled() takes the user's clicks in at that moment (call it
-    // between steps) and answers whether Cancel was pressed.
+    // Shows a Cancel button. cancelled() takes the user's clicks on the progress window in at
+    // that moment (call it between steps; other windows only repaint) and answers whether
+    // Cancel was pressed.
     void offerCancel();
     bool cancelled();
 
@@ -56,4 +57,5 @@ private:
     bool m_ok = false;
     bool m_ended = false;
     bool m_cancelled = false;
+    QObject *m_inputGate = nullptr; // keeps clicks and keys away from other windows meanwhile
 };
