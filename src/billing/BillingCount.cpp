@@ -5,6 +5,7 @@
 #include "Values.h"
 #include "WordApp.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<BillingRules> BillingRules::load(const SettingsStore &store, const QString &practice)
@@ -31,9 +32,7 @@ std::optional<BillingRules> BillingRules::load(const SettingsStore &store, const
     } else {
         r.method = Method::CharacterLines;
     }
-    // Labels of any practice count characters unless actual lines are chosen: a divisor is needed.
-    const bool dividesCharacters = r.method == Method::CharacterLines || (r.method == Method::Pages && !r.actualLines);
-    if (dividesCharacters && !(r.charactersPerLine > 0))
+    if (r.method == Method::CharacterLines && !(r.charactersPerLine > 0))
         return std::nullopt;
     return r;
 }
@@ -120,7 +119,11 @@ qint64 labelUnits(Document &doc, const BillingRules &rules)
         break;
     }
     const Statistics s = doc.statistics();
-    return rules.actualLines ? s.paragraphs : characterLines(characters(s, rules.withSpaces), rules.charactersPerLine);
+    // A page practice keeps no characters per line unless it once counted lines: its labels
+    // then count by paragraphs.
+    if (rules.actualLines || !(rules.charactersPerLine > 0))
+        return s.paragraphs;
+    return characterLines(characters(s, rules.withSpaces), rules.charactersPerLine);
 }
 
 // Collapses pairs of empty paragraphs; answers whether anything changed.
@@ -161,7 +164,8 @@ Counts countDocument(Document &doc, const QString &fileName, const QString &file
             c.trans = 0; // a page practice pays no lines; the report needs a number
         } else {
             c.trans = changed ? lineUnits(doc, rules) : c.total;
-            c.trans -= Values::toInt(doc.property(DocProperty::Comments));
+            // Lines added by formatting are not the typist's; never fewer than none.
+            c.trans = std::max<qint64>(0, c.trans - Values::toInt(doc.property(DocProperty::Comments)));
         }
     }
     c.total *= rushMultiplier(fileName);

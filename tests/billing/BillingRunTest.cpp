@@ -286,6 +286,8 @@ TEST_F(BillingRunTest, CountingMethodsOnRealDocuments)
     BillingRules pages = actual;
     pages.units = "Pages";
     pages.method = BillingRules::Method::Pages;
+    BillingRules pagesNoDivisor = pages;
+    pagesNoDivisor.actualLines = false;
 
     const struct
     {
@@ -307,6 +309,10 @@ TEST_F(BillingRunTest, CountingMethodsOnRealDocuments)
         // 40 lines: rush x3 triples the total only; 5 lines added by formatting are the typist's less.
         {"6-5 smith rush x3.doc", forty, {{DocProperty::Comments, "5"}}, "Note", actual, 120, 35},
         {"6-5 smith labels.doc", twelve, {{DocProperty::Comments, "5"}}, "Label", actual, 12, 12},
+        // A page practice without characters per line counts its labels by paragraphs.
+        {"6-5 smith labels.doc", twelve, {}, "Label", pagesNoDivisor, 12, 12},
+        // More lines added by formatting than counted leaves the typist none, not fewer.
+        {"6-5 blanks.doc", blanks, {{DocProperty::Comments, "9"}}, "Note", actual, 6, 0},
     };
     for (const auto &c : cases) {
         put(kLakeside, c.name, c.paragraphs, c.properties);
@@ -425,6 +431,21 @@ TEST_F(BillingRunTest, UnfinishedTermsAreRefusedBeforeTheRun)
     form->cmdProcessBilling->click();
     EXPECT_EQ(form->projectCount(), 1);
     EXPECT_TRUE(main->colBillingReport.isEmpty());
+    // Which terms can count: character lines need their divisor, pages never do.
+    const struct
+    {
+        const char *units, *actual, *perLine;
+        bool counts;
+    } cases[] = {
+        {"Lines", "True", "", true},  {"Lines", "False", "", false}, {"Lines", "False", "52.00", true},
+        {"Pages", "False", "", true}, {"", "True", "", false},
+    };
+    for (const auto &c : cases) {
+        settings().save("Acme", "BillingUnits", c.units);
+        settings().save("Acme", "ActualLines", c.actual);
+        settings().save("Acme", "CharactersPerLine", c.perLine);
+        EXPECT_EQ(BillingRules::load(settings(), "Acme").has_value(), c.counts) << c.units << c.actual << c.perLine;
+    }
 }
 
 // An unknown typist asks for a temporary assignment; `during` runs while that dialog is up.
