@@ -194,6 +194,12 @@ bool BillingRun::findDocument(const QString &folder, const QString &diskName, co
     } catch (const WordError &e) {
         findProblem(e.number(), e.description());
     }
+    // Another office (another user, another workstation) marks a document it has open with a
+    // lock file beside it; this program's own office keeps none.
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + diskName + QLatin1Char('#')))) {
+        msgBox(BillingMessages::inUse(name));
+        return false;
+    }
     if (QFileInfo(path).size() == 0) {
         msgBox(name + QStringLiteral(" is empty (0 bytes) and cannot be billed.\n\nIt is left where it is."));
         return false;

@@ -402,6 +402,11 @@ TEST_F(BillingRunTest, BadInputsAreToldAndTheRunGoesOn)
     text.close();
     put(kLakeside, "12-1 open.doc", "12-1 li.doc");
     Document open = word().open(QDir(folder(kLakeside)).filePath("12-1 open.doc"));
+    put(kLakeside, "12-1 locked.doc", "12-1 li.doc"); // open in another office, which left its lock file
+    QFile lock(QDir(folder(kLakeside)).filePath(".~lock.12-1 locked.doc#"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(",someone,otherhost,13.12.2026 09:00,file:///home/someone/.config/libreoffice/4;");
+    lock.close();
     settings().save("Northgate Cardiology", "PracticeFolder", path("nowhere"));
 
     addProject("Northgate Cardiology", QDate(2026, 12, 1), QDate(2026, 12, 1));
@@ -411,6 +416,8 @@ TEST_F(BillingRunTest, BadInputsAreToldAndTheRunGoesOn)
     m_ui->expectMessage("No billing files were found for the date(s) you selected for\n\nNorthgate Cardiology - "
                         "12/1/2026-12/1/2026\n\nPlease verify the dates to be billed and try again.");
     m_ui->expectMessage("12-1 empty.doc is empty (0 bytes) and cannot be billed.\n\nIt is left where it is.");
+    m_ui->expectMessage("12-1 locked.doc is already in use by LibreOffice outside of QLM\n\n"
+                        "You must close this file before it can be processed by QLM.");
     m_ui->expectMessage("12-1 notes.doc cannot be read as a document.\n\nIt is left where it is.");
     m_ui->expectMessage("12-1 open.doc is already in use by LibreOffice outside of QLM\n\n"
                         "You must close this file before it can be processed by QLM.");
