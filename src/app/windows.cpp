@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMLogin.h"
@@ -58,4 +59,8 @@ void registerWindows()
                                       [](frmQLMMainForm &) { Production::UpdateInitialTransData(); });
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuInitialDoctorData"),
                                       [](frmQLMMainForm &) { Production::UpdateInitialDoctorData(); });
+    // Process Billing (Billing menu and toolbar); the main window checks "ProcessBilling".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProcessBilling"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMBillingForm(main.wordApp());
+    });
 }
