@@ -269,14 +269,19 @@ void Formatter::formatNote(Document &doc, const ProjectFiles::Entry &file)
     if (m_site.addsSpacing(practice))
         addSpacing(doc, file);
 
-    int before = 0;
-    step([&] { before = doc.lineCount(); });
+    // The lines referral extraction adds count as lines formatting added; without extraction
+    // the two counts agree and are not taken.
+    int extraLines = 0;
     step([&] { sel.homeKey(Unit::Story); });
-    if (m_options.access && Values::toInt(doctorValue(file, "MaintainRefferalDatabase")) == 1)
+    if (m_options.access && Values::toInt(doctorValue(file, "MaintainRefferalDatabase")) == 1) {
+        int before = 0;
+        step([&] { before = doc.lineCount(); });
+        step([&] { sel.homeKey(Unit::Story); });
         extractReferrals(doc, file);
-    int after = 0;
-    step([&] { after = doc.lineCount(); });
-    const int extraLines = std::max(0, after - before);
+        int after = 0;
+        step([&] { after = doc.lineCount(); });
+        extraLines = std::max(0, after - before);
+    }
 
     if (Values::toInt(doctorValue(file, "NotePage2s")) == 1) {
         int pages = 1;

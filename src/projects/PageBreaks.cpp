@@ -145,7 +145,7 @@ int PageBreaks::measurePages()
     OfficeSteps::step([&] {
         Selection s = sel();
         s.setRange(m_start, m_end);
-        m_pages = s.statistics().pages;
+        m_pages = s.pageCount();
     });
     return m_pages;
 }
@@ -318,7 +318,7 @@ void PageBreaks::DetermineNumberOfPages()
     OfficeSteps::step([&] {
         Selection s = sel();
         s.setRange(std::min(m_start + 2, m_end), std::max(m_start, m_end - 3));
-        now = s.statistics().pages;
+        now = s.pageCount();
     });
     if (now > pages) {
         OfficeSteps::step([&] {

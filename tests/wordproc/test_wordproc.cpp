@@ -346,6 +346,10 @@ TEST_F(WordProcTest, StatisticsAgreeWithThePrintedPdf)
     EXPECT_EQ(r.pages, 1);
     EXPECT_EQ(r.paragraphs, 3);
     EXPECT_EQ(sel.start(), 0); // measuring leaves the selection where it was
+    EXPECT_EQ(sel.pageCount(), 1);
+    sel.endKey(Unit::Story, true);
+    EXPECT_EQ(sel.pageCount(), s.pages);
+    EXPECT_EQ(sel.start(), 0);
     sel.wholeStory();
     EXPECT_EQ(sel.statistics().lines, s.lines);
 }
@@ -653,6 +657,12 @@ TEST_F(WordProcTest, CodesAndTheWholeStoryInDocumentsWithTables)
     Selection sel = doc.selection();
     EXPECT_TRUE(sel.inTable());
     EXPECT_EQ(sel.start(), 0); // the table's place
+    // The story's end is the document's, not the end of the cell the cursor is in.
+    sel.endKey(Unit::Story);
+    EXPECT_FALSE(sel.inTable());
+    sel.homeKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("Last"));
+    sel.homeKey(Unit::Story);
 
     // A paragraph-mark search from inside the table goes on after it.
     FindOptions f;
