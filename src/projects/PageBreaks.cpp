@@ -93,6 +93,28 @@ int PageBreaks::linesBetween(int from, int to)
     return lines;
 }
 
+int PageBreaks::linesUpTo(int from, int to, int cap)
+{
+    // Walks down at most `cap` lines instead of measuring the whole range: the rules only ask
+    // whether a range is shorter than a few lines.
+    int lines = 1;
+    OfficeSteps::step([&] {
+        Selection s = sel();
+        s.setRange(from, from);
+        s.homeKey(Unit::Line);
+        while (lines < cap) {
+            const int before = s.start();
+            s.moveDown(1);
+            s.homeKey(Unit::Line);
+            const int at = s.start();
+            if (at <= before || at > to)
+                break;
+            ++lines;
+        }
+    });
+    return lines;
+}
+
 int PageBreaks::linesUp(int at, int count)
 {
     Selection s = sel();
@@ -384,7 +406,7 @@ bool PageBreaks::InsertPageBreak()
             breakAt = linesUp(breakAt, 1);
         } else {
             const int referenceLine = linesUp(found, 0);
-            if (linesBetween(referenceLine, m_end) < 4) {
+            if (linesUpTo(referenceLine, m_end, 4) < 4) {
                 breakAt = linesUp(breakAt, 2);
             } else if (!findFrom(found, QStringLiteral("Cc:"), true, Wrap::Stop) || sel().start() > m_end) {
                 breakAt = linesUp(breakAt, 2);
@@ -400,7 +422,7 @@ bool PageBreaks::InsertPageBreak()
     // 4. Enough lines go to the new page before the reference line.
     const int linesMin = m_letter ? m_profile.letterLinesMin : m_profile.noteLinesMin;
     if (linesMin > 0 && !reference.isEmpty() && findFrom(breakAt, reference, true, Wrap::Continue, true)) {
-        const int lines = linesBetween(breakAt, sel().end());
+        const int lines = linesUpTo(breakAt, sel().end(), linesMin);
         if (lines < linesMin)
             breakAt = linesUp(breakAt, linesMin - lines);
     }
@@ -409,7 +431,7 @@ bool PageBreaks::InsertPageBreak()
     s.setRange(breakAt, breakAt);
     if (!lineIsEmpty()) {
         if (findFrom(breakAt, QStringLiteral("^p^p"), true, Wrap::Stop)) {
-            const int toEnd = linesBetween(breakAt, sel().start());
+            const int toEnd = linesUpTo(breakAt, sel().start(), 3);
             if (toEnd == 1) {
                 breakAt = linesUp(breakAt, 1);
                 s.setRange(breakAt, breakAt);

@@ -75,6 +75,8 @@ private:
     int storyEnd();
     // Lines of the text from `from` to `to`.
     int linesBetween(int from, int to);
+    // The same, counted only up to `cap`.
+    int linesUpTo(int from, int to, int cap);
     bool lineIsEmpty();
     bool findFrom(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
     void setFields(const QString &name);
