@@ -104,9 +104,11 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdSelectAll, "cmdSelectAll", QStringLiteral("Check All"));
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
-    // Formatting, cover letters and printing are not part of this window yet.
-    for (QPushButton *later : {cmdFormat, cmdLettersLabels, cmdPrint})
+    // Cover letters and printing are not part of this window yet.
+    for (QPushButton *later : {cmdLettersLabels, cmdPrint}) {
         later->setEnabled(false);
+        later->setToolTip(QStringLiteral("Not available yet"));
+    }
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(lstSourceProjectFiles, 1);
@@ -127,6 +129,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
 
     connect(cmdAddProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdAddProject_Click);
     connect(cmdRemoveProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRemoveProject_Click);
+    connect(cmdFormat, &QPushButton::clicked, this, &frmQLMProjectForm::cmdFormat_Click);
     connect(cmdRenameFiles, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRenameFiles_Click);
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
     connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);

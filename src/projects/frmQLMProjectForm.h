@@ -39,6 +39,9 @@ public:
     QString strProjectFolder;
     // Set while Close runs "Remove File(s)".
     bool blnClosing = false;
+    // Set by the main window's "Create/Append Referral Database": Format then only extracts
+    // referrals and marks the files "Done".
+    bool blnCreateData = false;
 
     // Grid columns.
     enum Column { ColFormated = 0, ColCoverLetters = 1, ColLabels = 2, ColPrinted = 3 };
@@ -46,6 +49,7 @@ public:
 
     void cmdAddProject_Click();
     void cmdRemoveProject_Click();
+    void cmdFormat_Click(); // in ProjectFormat.cpp
     void cmdRenameFiles_Click();
     void cmdSelectAll_Click();
     void cmdUnselectAll_Click();

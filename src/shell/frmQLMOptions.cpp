@@ -156,6 +156,7 @@ frmQLMOptions::frmQLMOptions(QWidget *parent)
     tabOptions->addTab(buildLocationsTab(), QStringLiteral("Default File Locations"));
     tabOptions->addTab(buildBillingTab(), QStringLiteral("Billing"));
     tabOptions->addTab(buildPasswordTab(), QStringLiteral("Password"));
+    tabOptions->addTab(buildSiteTab(), QStringLiteral("Site Corrections"));
 
     cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), this);
@@ -433,6 +434,7 @@ void frmQLMOptions::loadSettings()
 
     if (Values::isTrue(get("EnablePassword", QStringLiteral("False"))))
         optEnablePassword->setChecked(true);
+    loadSiteCorrections();
 }
 
 void frmQLMOptions::applyDependencies()
@@ -653,5 +655,6 @@ void frmQLMOptions::okClicked()
         save("EnablePassword", Values::yesNo(optEnablePassword->isChecked()));
         savePermissions();
     }
+    saveSiteCorrections();
     accept();
 }

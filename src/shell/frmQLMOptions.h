@@ -73,6 +73,13 @@ public:
     QPushButton *cmdClearAll;
     QPushButton *cmdResetPassword;
 
+    // Site Corrections (frmQLMOptionsSite.cpp)
+    QLineEdit *txtAddressPruningPractice = nullptr;
+    QLineEdit *txtAddressPruningZip = nullptr;
+    QPlainTextEdit *txtPrunedSurnames = nullptr; // one surname a line
+    QLineEdit *txtDatePlaceholderPractice = nullptr;
+    QPlainTextEdit *txtSpacingPractices = nullptr; // one practice a line
+
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
@@ -85,6 +92,11 @@ private:
     QWidget *buildLocationsTab();
     QWidget *buildBillingTab();
     QWidget *buildPasswordTab();
+
+    // Site Corrections (frmQLMOptionsSite.cpp)
+    QWidget *buildSiteTab();
+    void loadSiteCorrections();
+    void saveSiteCorrections();
 
     void clearForm();
     void fillLocations();

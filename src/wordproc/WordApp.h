@@ -210,6 +210,7 @@ public:
     int countNumberedItems() const;
 
     Statistics statistics() const; // of the selected range
+    int pageCount() const;         // pages the selected range spans (statistics().pages without the line walk)
     bool find(const FindOptions &options); // Replace::All returns whether anything was replaced
     int replaceAll(FindOptions options);   // the number of replacements
 

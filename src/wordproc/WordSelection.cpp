@@ -103,7 +103,7 @@ void Selection::endKey(Unit unit, bool extend)
     onMove(d, [&] {
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         if (unit == Unit::Story)
-            vc->gotoEnd(extend);
+            vc->gotoRange(d->body->getEnd(), extend); // gotoEnd stops at the end of a table cell
         else
             d->lineCursor->gotoEndOfLine(extend);
     });

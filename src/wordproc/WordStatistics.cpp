@@ -169,3 +169,19 @@ Statistics Selection::statistics() const
         return s;
     });
 }
+
+int Selection::pageCount() const
+{
+    return onDoc(d, [&] {
+        if (d->wholeStory)
+            return keepingSelection(*d, [&] { return lastPage(*d); });
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        const SavedSelection saved = saveSelection(*d);
+        vc->gotoRange(saved.range->getEnd(), false);
+        const int last = d->pageCursor->getPage();
+        vc->gotoRange(saved.range->getStart(), false);
+        const int first = d->pageCursor->getPage();
+        restoreSelection(*d, saved);
+        return std::max(1, last - first + 1);
+    });
+}

@@ -1,6 +1,8 @@
 // The word-processor layer against a real headless office.
 
 #include "OfficeProcess.h"
+#include "FlatOdt.h"
+#include "PrintedPdf.h"
 #include "QlmTest.h"
 #include "WordApp.h"
 #include "WordFind.h"
@@ -25,24 +27,8 @@ WordApp &word()
     return app;
 }
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &pdf)
-{
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString pdfText(const QString &pdf)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
+int pdfPages(const QString &pdf) { return PrintedPdf::pageCount(pdf); }
+QString pdfText(const QString &pdf) { return PrintedPdf::text(pdf); }
 
 // The office pipes of a program (its sockets in the shared temporary folder).
 QStringList officePipes(qint64 program)
@@ -70,19 +56,6 @@ bool groupEnded(pid_t group)
         QThread::msleep(20);
     }
     return false;
-}
-
-// A flat ODF text document with the given body.
-QByteArray flatOdt(const char *body)
-{
-    return QByteArrayLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-               " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-               " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-               " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-               "<office:body><office:text>")
-        + body + QByteArrayLiteral("</office:text></office:body></office:document>\n");
 }
 
 // One 2 x 3 table between two paragraphs.
@@ -373,6 +346,10 @@ TEST_F(WordProcTest, StatisticsAgreeWithThePrintedPdf)
     EXPECT_EQ(r.pages, 1);
     EXPECT_EQ(r.paragraphs, 3);
     EXPECT_EQ(sel.start(), 0); // measuring leaves the selection where it was
+    EXPECT_EQ(sel.pageCount(), 1);
+    sel.endKey(Unit::Story, true);
+    EXPECT_EQ(sel.pageCount(), s.pages);
+    EXPECT_EQ(sel.start(), 0);
     sel.wholeStory();
     EXPECT_EQ(sel.statistics().lines, s.lines);
 }
@@ -680,6 +657,12 @@ TEST_F(WordProcTest, CodesAndTheWholeStoryInDocumentsWithTables)
     Selection sel = doc.selection();
     EXPECT_TRUE(sel.inTable());
     EXPECT_EQ(sel.start(), 0); // the table's place
+    // The story's end is the document's, not the end of the cell the cursor is in.
+    sel.endKey(Unit::Story);
+    EXPECT_FALSE(sel.inTable());
+    sel.homeKey(Unit::Line, true);
+    EXPECT_EQ(sel.text(), QStringLiteral("Last"));
+    sel.homeKey(Unit::Story);
 
     // A paragraph-mark search from inside the table goes on after it.
     FindOptions f;

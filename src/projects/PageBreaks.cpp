@@ -1,0 +1,580 @@
+#include "PageBreaks.h"
+
+#include "OfficeSteps.h"
+#include "PatientName.h"
+#include "SettingsStore.h"
+#include "Ui.h"
+#include "Values.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+const QString PageBreaks::kPageBreakElement = QStringLiteral("{-----PageBreak-----}");
+
+namespace {
+
+const QString kNoteFormatMissing =
+    QStringLiteral("You have not set up the multiple page format information for this doctor.");
+const QString kFormatMissing = QStringLiteral("You have not set up multiple page format information for this doctor.");
+const QString kSimpleContinued = QStringLiteral("Continued...");
+
+// "r;c" of a doctor's cell setting; false for "None" or a malformed value.
+bool cellPlace(const QString &setting, int &row, int &column)
+{
+    const QStringList parts = setting.split(u';');
+    if (parts.size() != 2)
+        return false;
+    bool okRow = false, okColumn = false;
+    row = parts[0].trimmed().toInt(&okRow);
+    column = parts[1].trimmed().toInt(&okColumn);
+    return okRow && okColumn && row > 0 && column > 0;
+}
+
+} // namespace
+
+PageBreaks::Profile PageBreaks::Profile::load(const QString &practice, const QString &doctor, const QString &trans)
+{
+    const SettingsStore &store = settings();
+    const auto get = [&](const char *key, const QString &defaultValue = QString()) {
+        return store.get(practice, Values::doctorKey(doctor, QLatin1String(key)), defaultValue);
+    };
+    Profile p;
+    p.trans = trans;
+    p.noteFormat = get("MultiPageNoteFormat", QStringLiteral("None"));
+    p.letterFormat = get("MultiPageLetterFormat", QStringLiteral("None"));
+    p.noteLinesMin = Values::toInt(get("NoteLinesMin"));
+    p.letterLinesMin = Values::toInt(get("LetterLinesMin"));
+    p.okToShrinkFont = Values::toInt(get("OkToShrinkFont")) == 1;
+    p.smallestFont = Values::toDouble(get("SmallestFont"));
+    // The letter size is the practice's, as the doctor window last saved it.
+    p.letterFontSize = Values::toDouble(store.get(practice, QStringLiteral("LetterFontSize")));
+    for (const char *item : {"PT.Name", "Appt.Desc.", "DOB", "Dr.Name", "ShortDate", "LongDate", "Pt.Number", "SSN"})
+        p.cells.insert(QLatin1String(item), get(item, QStringLiteral("None")));
+    return p;
+}
+
+PageBreaks::PageBreaks(Document document, Profile profile) : m_doc(std::move(document)), m_profile(std::move(profile)) {}
+
+QStringList PageBreaks::elements(const QString &format)
+{
+    return format.split(u';');
+}
+
+void PageBreaks::homeKey()
+{
+    sel().homeKey(Unit::Story);
+}
+
+int PageBreaks::storyEnd()
+{
+    Selection s = sel();
+    s.endKey(Unit::Story);
+    return s.start();
+}
+
+bool PageBreaks::findFrom(int at, const QString &text, bool forward, Wrap wrap, bool matchCase)
+{
+    Selection s = sel();
+    s.setRange(at, at);
+    bool found = false;
+    OfficeSteps::step([&] { found = s.find(OfficeSteps::find(text, forward, wrap, matchCase)); });
+    return found;
+}
+
+int PageBreaks::linesBetween(int from, int to)
+{
+    int lines = 0;
+    OfficeSteps::step([&] {
+        Selection s = sel();
+        s.setRange(std::min(from, to), std::max(from, to));
+        lines = s.statistics().lines;
+    });
+    return lines;
+}
+
+int PageBreaks::linesUpTo(int from, int to, int cap)
+{
+    // Walks down at most `cap` lines instead of measuring the whole range: the rules only ask
+    // whether a range is shorter than a few lines.
+    int lines = 1;
+    OfficeSteps::step([&] {
+        Selection s = sel();
+        s.setRange(from, from);
+        s.homeKey(Unit::Line);
+        while (lines < cap) {
+            const int before = s.start();
+            s.moveDown(1);
+            s.homeKey(Unit::Line);
+            const int at = s.start();
+            if (at <= before || at > to)
+                break;
+            ++lines;
+        }
+    });
+    return lines;
+}
+
+int PageBreaks::linesUp(int at, int count)
+{
+    Selection s = sel();
+    s.setRange(at, at);
+    if (count > 0)
+        s.moveUp(count);
+    s.homeKey(Unit::Line);
+    return s.start();
+}
+
+bool PageBreaks::atLineStart(int at)
+{
+    return at <= 0 || m_doc.range(at - 1, at) == QLatin1String("\r");
+}
+
+bool PageBreaks::lineIsEmpty()
+{
+    Selection s = sel();
+    s.homeKey(Unit::Line);
+    s.endKey(Unit::Line, true);
+    const bool empty = s.text().trimmed().isEmpty();
+    s.collapse(true);
+    return empty;
+}
+
+void PageBreaks::SelectNote()
+{
+    ++m_depth;
+    m_pageNum = 2;
+    m_charsAdded = 0;
+    Selection s = sel();
+    m_start = m_depth == 1 ? 0 : s.start();
+    const int end = storyEnd();
+    m_last = true;
+    m_end = end;
+    if (findFrom(m_start, QStringLiteral("^m"), true, Wrap::Stop)) {
+        const int next = sel().start();
+        // A break with nothing after it ends the last note.
+        if (next > m_start && next < end && !m_doc.range(next, end).trimmed().isEmpty()) {
+            m_end = next - 1; // before the note's closing paragraph mark
+            m_last = false;
+        }
+    }
+    s.setRange(m_start, m_end);
+}
+
+int PageBreaks::measurePages()
+{
+    m_pages = 0;
+    OfficeSteps::step([&] {
+        Selection s = sel();
+        s.setRange(m_start, m_end);
+        m_pages = s.pageCount();
+    });
+    return m_pages;
+}
+
+void PageBreaks::AdvanceToNextNote()
+{
+    if (m_last)
+        return;
+    Selection s = sel();
+    s.setRange(m_end, m_end);
+    s.goToPage(true);
+}
+
+void PageBreaks::ProcessNotePageBreaks()
+{
+    m_letter = false;
+    if (m_pages < 2)
+        return;
+    if (!GetDataForPageBreak())
+        return;
+    DetermineNumberOfPages();
+}
+
+void PageBreaks::ProcessLetterPageBreaks()
+{
+    m_letter = true;
+    if (m_pages < 2)
+        return;
+    if (m_profile.okToShrinkFont && m_profile.letterFontSize > 0 && m_profile.smallestFont > 0) {
+        int pages = m_pages;
+        for (double size = m_profile.letterFontSize - 0.5; size >= m_profile.smallestFont - 1e-9; size -= 0.5) {
+            OfficeSteps::step([&] {
+                Selection s = sel();
+                s.setRange(m_start, m_end);
+                s.setFontSize(size);
+            });
+            pages = measurePages();
+            if (pages == 1)
+                return; // fits: the letter keeps this size and is not broken
+        }
+        m_pages = pages;
+    }
+    GetDataForLetterPageBreak();
+    m_simpleHead = false;
+    DetermineNumberOfPages();
+}
+
+int PageBreaks::noteTable()
+{
+    int found = 0;
+    OfficeSteps::step([&] {
+        const int count = m_doc.tableCount();
+        Selection s = sel();
+        for (int t = 1; t <= count && !found; ++t) {
+            s.selectTable(t);
+            const int at = s.start();
+            if (at >= m_start && at <= m_end)
+                found = t;
+        }
+    });
+    return found;
+}
+
+void PageBreaks::setFields(const QString &name)
+{
+    const PatientName::Parts parts = PatientName::parse(name);
+    m_row[ExtractedData::LastName] = parts.last;
+    m_row[ExtractedData::FirstName] = parts.first;
+    m_row[ExtractedData::NameSuffix] = parts.suffix;
+}
+
+void PageBreaks::TrimOffSpaces()
+{
+    for (QString &field : m_row)
+        field = field.trimmed();
+}
+
+bool PageBreaks::GetDataForPageBreak()
+{
+    m_row = {};
+    const int table = noteTable();
+    int columns = 0;
+    if (table > 0)
+        OfficeSteps::step([&] { columns = m_doc.tableColumns(table); });
+    m_simpleHead = columns < 6;
+    const auto cellText = [&](int row, int column) {
+        QString text;
+        OfficeSteps::step([&] { text = m_doc.cellText(table, row, column); });
+        return text;
+    };
+    if (m_simpleHead) {
+        setFields(table > 0 ? cellText(1, 1) : QString());
+        if (findFrom(m_start, QStringLiteral("^#^#/^#^#/^#^#"), true, Wrap::Continue))
+            OfficeSteps::step([&] { m_row[ExtractedData::Date] = sel().text(); });
+    } else {
+        const QString format = m_profile.noteFormat;
+        if (format == QLatin1String("None")) {
+            msgBox(kNoteFormatMissing);
+            return false;
+        }
+        const auto fromCell = [&](const QString &item) {
+            int row = 0, column = 0;
+            return cellPlace(m_profile.cellOf(item), row, column) ? cellText(row, column) : QString();
+        };
+        const auto hasCell = [&](const QString &item) { return m_profile.cellOf(item) != QLatin1String("None"); };
+        bool nameRead = false;
+        for (const QString &element : elements(format)) {
+            if (element == QLatin1String("'Pt.FirstName'") || element == QLatin1String("'Pt.LastName'")) {
+                if (!nameRead && hasCell(QStringLiteral("PT.Name")))
+                    setFields(fromCell(QStringLiteral("PT.Name")));
+                nameRead = true;
+            } else if (element == QLatin1String("'Date'")) {
+                if (hasCell(QStringLiteral("ShortDate")))
+                    m_row[ExtractedData::Date] = fromCell(QStringLiteral("ShortDate"));
+                else if (hasCell(QStringLiteral("LongDate")))
+                    m_row[ExtractedData::Date] = fromCell(QStringLiteral("LongDate"));
+                else
+                    m_row[ExtractedData::Date] = QStringLiteral("00/00/00");
+            } else {
+                static const QList<QPair<QString, ExtractedData::Field>> items = {
+                    {QStringLiteral("Appt.Desc."), ExtractedData::AppointmentDescription},
+                    {QStringLiteral("DOB"), ExtractedData::DateOfBirth},
+                    {QStringLiteral("Dr.Name"), ExtractedData::DoctorName},
+                    {QStringLiteral("Pt.Number"), ExtractedData::PatientNumber},
+                    {QStringLiteral("SSN"), ExtractedData::SocialSecurityNumber},
+                };
+                for (const auto &[item, field] : items)
+                    if (element == u'\'' + item + u'\'' && hasCell(item))
+                        m_row[field] = fromCell(item);
+            }
+        }
+        if (!nameRead)
+            setFields(QString());
+    }
+    OfficeSteps::step([&] { sel().collapse(true); });
+    TrimOffSpaces();
+    PatientName::FormatPatientName(m_row);
+    m_row[ExtractedData::Date] = PatientName::removeMarks(m_row[ExtractedData::Date]);
+    return true;
+}
+
+void PageBreaks::GetDataForLetterPageBreak()
+{
+    m_row = {};
+    OfficeSteps::step([&] {
+        const QString head = m_doc.range(m_start, std::min(m_end, m_start + 400));
+        m_row[ExtractedData::Date] = head.section(u'\r', 0, 0);
+    });
+    QString name;
+    if (findFrom(m_start, QStringLiteral("RE:"), true, Wrap::Continue, true)) {
+        OfficeSteps::step([&] {
+            Selection s = sel();
+            s.collapse(false);
+            s.endKey(Unit::Line, true);
+            name = s.text();
+            s.collapse(true);
+        });
+    }
+    setFields(name);
+    TrimOffSpaces();
+    PatientName::FormatPatientName(m_row);
+}
+
+void PageBreaks::DetermineNumberOfPages()
+{
+    const int pages = m_pages;
+    for (m_pageNum = 2; m_pageNum <= pages; ++m_pageNum)
+        OfficeSteps::step([&] { InsertPageBreak(); });
+    int now = 0;
+    OfficeSteps::step([&] {
+        Selection s = sel();
+        s.setRange(std::min(m_start + 2, m_end), std::max(m_start, m_end - 3));
+        now = s.pageCount();
+    });
+    if (now > pages) {
+        OfficeSteps::step([&] {
+            // From the start of the page before the note's last.
+            Selection s = sel();
+            s.setRange(m_end, m_end);
+            s.goToPage(false);
+            m_pageNum = pages + 1;
+            InsertPageBreak();
+        });
+    }
+}
+
+QString PageBreaks::fieldOf(const QString &element) const
+{
+    static const QList<QPair<QString, ExtractedData::Field>> tokens = {
+        {QStringLiteral("'Pt.FirstName'"), ExtractedData::FirstName},
+        {QStringLiteral("'Pt.LastName'"), ExtractedData::LastName},
+        {QStringLiteral("'Date'"), ExtractedData::Date},
+        {QStringLiteral("'Appt.Desc.'"), ExtractedData::AppointmentDescription},
+        {QStringLiteral("'DOB'"), ExtractedData::DateOfBirth},
+        {QStringLiteral("'Dr.Name'"), ExtractedData::DoctorName},
+        {QStringLiteral("'Pt.Number'"), ExtractedData::PatientNumber},
+        {QStringLiteral("'SSN'"), ExtractedData::SocialSecurityNumber},
+    };
+    if (element == QLatin1String("'PageNum'"))
+        return QString::number(m_pageNum);
+    for (const auto &[token, field] : tokens)
+        if (element == token)
+            return m_row[field];
+    return element;
+}
+
+bool PageBreaks::InsertPageBreak()
+{
+    // 1. The head's size in lines.
+    int headSize = 2;
+    if (!m_simpleHead) {
+        const QString format = m_letter ? m_profile.letterFormat : m_profile.noteFormat;
+        if (format == QLatin1String("None")) {
+            msgBox(kFormatMissing);
+            return false;
+        }
+        const QStringList all = elements(format);
+        headSize = int(all.indexOf(kPageBreakElement));
+        if (headSize < 0)
+            headSize = int(all.size());
+    }
+
+    // 2. The candidate: the head's lines above the next page's first line.
+    Selection s = sel();
+    if (m_pageNum == 2)
+        s.setRange(m_start, m_start);
+    if (!s.goToPage(true) || s.start() > m_end)
+        return false;
+    int breakAt = linesUp(s.start(), headSize);
+
+    // 3. Keep the reference block together.
+    const QString reference = m_profile.trans;
+    if (!reference.isEmpty() && findFrom(breakAt, reference, false, Wrap::Stop, true)) {
+        const int found = sel().start();
+        if (found < m_start) {
+            breakAt = linesUp(breakAt, 1);
+        } else {
+            const int referenceLine = linesUp(found, 0);
+            if (linesUpTo(referenceLine, m_end, 4) < 4) {
+                breakAt = linesUp(breakAt, 2);
+            } else if (!findFrom(found, QStringLiteral("Cc:"), true, Wrap::Stop) || sel().start() > m_end) {
+                breakAt = linesUp(breakAt, 2);
+            } else {
+                compactCopies(sel().start());
+                if (measurePages() < 2)
+                    return false;
+                breakAt = linesUp(referenceLine, 2);
+            }
+        }
+    }
+
+    // 4. Enough lines go to the new page before the reference line.
+    const int linesMin = m_letter ? m_profile.letterLinesMin : m_profile.noteLinesMin;
+    if (linesMin > 0 && !reference.isEmpty() && findFrom(breakAt, reference, true, Wrap::Continue, true)) {
+        const int lines = linesUpTo(breakAt, sel().end(), linesMin);
+        if (lines < linesMin)
+            breakAt = linesUp(breakAt, linesMin - lines);
+    }
+
+    // 5. No paragraph leaves one line behind or takes one line over.
+    s.setRange(breakAt, breakAt);
+    if (!lineIsEmpty()) {
+        if (findFrom(breakAt, QStringLiteral("^p^p"), true, Wrap::Stop)) {
+            const int toEnd = linesUpTo(breakAt, sel().start(), 3);
+            if (toEnd == 1) {
+                breakAt = linesUp(breakAt, 1);
+                s.setRange(breakAt, breakAt);
+                if (!lineIsEmpty())
+                    breakAt = linesUp(breakAt, 1);
+            } else if (toEnd == 2) {
+                breakAt = linesUp(breakAt, 1);
+            }
+        }
+        const int paragraphStart = findFrom(breakAt, QStringLiteral("^p^p"), false, Wrap::Stop) ? sel().end() : m_start;
+        if (paragraphStart >= m_start && paragraphStart < breakAt && linesBetween(paragraphStart, breakAt) <= 1)
+            breakAt = paragraphStart;
+    }
+    if (breakAt <= m_start)
+        return false;
+
+    typeContinuation(breakAt, headSize);
+    return true;
+}
+
+void PageBreaks::typeContinuation(int breakAt, int headSize)
+{
+    Selection s = sel();
+    s.setRange(breakAt, breakAt);
+    // 6. Split the paragraph at the break point.
+    if (headSize > 0 && !atLineStart(breakAt)) {
+        s.typeParagraph();
+        OfficeSteps::step([&] {
+            const QString next = m_doc.range(s.start(), s.start() + 1);
+            Selection item = sel();
+            item.setRange(s.start(), s.start());
+            if (item.countNumberedItems() > 0 && !(next.size() == 1 && next.at(0).isLower()))
+                item.removeNumbers();
+        });
+    }
+    const int typedFrom = s.start();
+    OfficeSteps::step([&] {
+        s.setBold(false);
+        s.setUnderline(false);
+        s.setItalic(false);
+    });
+    if (m_simpleHead) {
+        s.typeParagraph();
+        s.typeText(kSimpleContinued);
+        s.insertBreak();
+        s.typeText(QStringLiteral("Page ") + QString::number(m_pageNum));
+        s.typeParagraph();
+        s.typeText(m_row[ExtractedData::FirstName] + u' ' + m_row[ExtractedData::LastName]);
+        s.typeParagraph();
+        s.typeText(m_row[ExtractedData::Date]);
+        s.typeParagraph();
+        s.typeParagraph();
+        m_linesAdded += 4;
+    } else {
+        const QStringList all = elements(m_letter ? m_profile.letterFormat : m_profile.noteFormat);
+        for (int i = 0; i < all.size(); ++i) {
+            const QString &element = all[i];
+            if (element == kPageBreakElement || element == QLatin1String("{Return}")) {
+                if (!atLineStart(s.start()))
+                    ++m_linesAdded;
+                if (element == kPageBreakElement) {
+                    s.insertBreak();
+                    if (i == 0) {
+                        const int at = s.start();
+                        s.endKey(Unit::Line, true);
+                        const bool holdsText = !s.text().trimmed().isEmpty();
+                        s.setRange(at, at);
+                        if (holdsText) {
+                            s.typeParagraph();
+                            s.setRange(at, at);
+                        }
+                    }
+                } else {
+                    s.typeParagraph();
+                }
+            } else if (element == QLatin1String("{BoldON}")) {
+                OfficeSteps::step([&] { s.setBold(true); });
+            } else if (element == QLatin1String("{BoldOff}")) {
+                OfficeSteps::step([&] { s.setBold(false); });
+            } else if (element == QLatin1String("{UnderlineOn}")) {
+                OfficeSteps::step([&] { s.setUnderline(true); });
+            } else if (element == QLatin1String("{UnderlineOff}")) {
+                OfficeSteps::step([&] { s.setUnderline(false); });
+            } else if (element == QLatin1String("{ItalicOn}")) {
+                OfficeSteps::step([&] { s.setItalic(true); });
+            } else if (element == QLatin1String("{ItalicOff}")) {
+                OfficeSteps::step([&] { s.setItalic(false); });
+            } else {
+                const QString text = fieldOf(element);
+                if (!text.isEmpty())
+                    s.typeText(text);
+            }
+        }
+    }
+    // 7. The continuation carries no list numbering; the note grows by it.
+    const int typedTo = s.start();
+    OfficeSteps::step([&] {
+        Selection typed = sel();
+        typed.setRange(typedFrom, typedTo);
+        typed.removeNumbers();
+    });
+    m_charsAdded = typedTo - breakAt;
+    m_end += m_charsAdded;
+    s.setRange(typedTo, typedTo);
+}
+
+void PageBreaks::compactCopies(int from)
+{
+    QString text;
+    if (!OfficeSteps::step([&] { text = m_doc.range(from, m_end); }))
+        return;
+    // Each address of the copy-to block ends at a blank and five digits.
+    static const QRegularExpression zip(QStringLiteral(" \\d{5}(-\\d{4})?"));
+    struct Span
+    {
+        int start, end;
+        QString replacement;
+    };
+    QList<Span> spans;
+    int at = int(text.indexOf(u'\r')) + 1; // the addresses start on the line after "Cc:"
+    if (at <= 0)
+        return;
+    for (auto it = zip.globalMatch(text, at); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int end = int(m.capturedEnd());
+        while (at < end && (text[at] == u'\r' || text[at].isSpace()))
+            ++at;
+        QString address = text.mid(at, end - at);
+        QString compact = address;
+        compact.remove(u'\t');
+        if (compact.count(u'\r') >= 2)
+            compact.replace(QStringLiteral("\r"), QStringLiteral(", "));
+        if (compact != address)
+            spans.append({from + at, from + end, compact});
+        at = end;
+    }
+    // From the last address back, so the earlier positions stay valid.
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+        OfficeSteps::step([&] {
+            Selection s = sel();
+            s.setRange(it->start, it->end);
+            s.setText(it->replacement);
+            m_end += int(it->replacement.size()) - (it->end - it->start);
+        });
+    }
+}

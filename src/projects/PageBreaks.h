@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ExtractedData.h"
+#include "WordApp.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// Splitting long notes and letters into continued pages. A document holds one or more notes
+// (each ending with a manual page break) or letters; each one that runs over a page gets, page
+// by page, a break point near the foot of the page, the doctor's continuation text ("Continued...",
+// then the page number, patient name and date at the head of the next page) and a page break.
+//
+//   PageBreaks walk(doc, profile);
+//   walk.homeKey();
+//   do { walk.SelectNote(); walk.ProcessNotePageBreaks(); walk.AdvanceToNextNote(); } while (!walk.lastNote());
+//   walk.linesAdded()   // lines the continuation texts added, for the Comments property
+//
+// Office failures inside a step are passed over as the step allows; a lost office (462)
+// propagates to the caller.
+class PageBreaks
+{
+public:
+    // What the walk reads of the file's doctor (practice section, doctor-initial keys).
+    struct Profile
+    {
+        QString trans;              // "/" + typist initials: the reference line
+        QString noteFormat = QStringLiteral("None");
+        QString letterFormat = QStringLiteral("None");
+        int noteLinesMin = 0;
+        int letterLinesMin = 0;
+        bool okToShrinkFont = false;
+        double letterFontSize = 0;  // 0 = not set
+        double smallestFont = 0;    // 0 = not set
+        // The doctor's table cells "r;c" by item name ("PT.Name", "ShortDate", ...), "None" when unset.
+        QHash<QString, QString> cells;
+        QString cellOf(const QString &item) const { return cells.value(item, QStringLiteral("None")); }
+
+        static Profile load(const QString &practice, const QString &doctor, const QString &trans);
+    };
+
+    static const QString kPageBreakElement; // "{-----PageBreak-----}"
+
+    PageBreaks(Document document, Profile profile);
+
+    void homeKey();
+    // Selects the current note: from its start up to the next manual page break or the end.
+    void SelectNote();
+    void ProcessNotePageBreaks();
+    void ProcessLetterPageBreaks();
+    void AdvanceToNextNote();
+    bool lastNote() const { return m_last; }
+
+    // The current note's page count, measured over its selection.
+    int measurePages();
+    int pageCount() const { return m_pages; }
+
+    int linesAdded() const { return m_linesAdded; }
+    const ExtractedData::Row &row() const { return m_row; }
+
+    // The head data of the current note or letter.
+    bool GetDataForPageBreak();
+    void GetDataForLetterPageBreak();
+    void DetermineNumberOfPages();
+    // Returns false when no break was made (nothing left to break, or no format set up).
+    bool InsertPageBreak();
+    void TrimOffSpaces();
+
+    // The elements of a continuation format.
+    static QStringList elements(const QString &format);
+
+private:
+    Selection sel() const { return m_doc.selection(); }
+    int storyEnd();
+    // Lines of the text from `from` to `to`.
+    int linesBetween(int from, int to);
+    // The same, counted only up to `cap`.
+    int linesUpTo(int from, int to, int cap);
+    bool lineIsEmpty();
+    bool findFrom(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
+    void setFields(const QString &name);
+    // Position `count` lines above `at`, at the start of that line.
+    int linesUp(int at, int count);
+    bool atLineStart(int at);
+    // The first table of the current note, 0 when it has none.
+    int noteTable();
+    void compactCopies(int from);
+    void typeContinuation(int breakAt, int headSize);
+    QString fieldOf(const QString &element) const;
+
+    Document m_doc;
+    Profile m_profile;
+    bool m_letter = false;
+    int m_depth = 0;
+    int m_start = 0;
+    int m_end = 0;
+    int m_pages = 0;
+    int m_pageNum = 2;
+    bool m_simpleHead = false;
+    bool m_last = false;
+    int m_linesAdded = 0;
+    int m_charsAdded = 0;
+    ExtractedData::Row m_row;
+};

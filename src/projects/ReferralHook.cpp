@@ -1,0 +1,5 @@
+#include "ReferralHook.h"
+
+void ExtractDataFromSourceFile(Document &, const ProjectFiles::Entry &, ExtractedData &) {}
+
+void ExtractDataForLabels(Document &, const ProjectFiles::Entry &, ExtractedData &) {}

@@ -1,0 +1,296 @@
+// The Format command of the project window on real documents, pages checked in the printed PDF.
+
+#include "FlatOdt.h"
+#include "PatientName.h"
+#include "PrintedPdf.h"
+#include "SiteCorrections.h"
+#include "ProjectTest.h"
+
+
+#include <csignal>
+
+namespace {
+
+// Enough text for about a third of a page.
+QString paragraph(int n)
+{
+    return QStringLiteral("Paragraph %1 of the history. The patient describes the course of the illness in detail, "
+                          "with the medications tried and the results of each, and the examination that followed.")
+        .arg(n);
+}
+
+QByteArray escaped(const QString &text) { return text.toHtmlEscaped().toUtf8(); }
+
+// A note that starts with a table of `columns` columns (patient name in cell 1,1, date in 2,1),
+// followed by `paragraphs` body paragraphs with blank lines between them and the reference line.
+QByteArray tableNote(int columns, int paragraphs, const QString &patient, const QString &reference)
+{
+    QByteArray rows;
+    for (const QString &first : {patient, QStringLiteral("03/12/26")}) {
+        rows += "<table:table-row>";
+        for (int c = 1; c <= columns; ++c)
+            rows += "<table:table-cell><text:p>" + escaped(c == 1 ? first : QStringLiteral("x%1").arg(c)) + "</text:p></table:table-cell>";
+        rows += "</table:table-row>";
+    }
+    QByteArray body;
+    for (int i = 1; i <= paragraphs; ++i)
+        body += "<text:p>" + escaped(paragraph(i)) + "</text:p><text:p/>";
+    body += "<text:p>" + escaped(reference) + "</text:p>";
+    return flatOdt("<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\""
+                   + QByteArray::number(columns) + "\"/>" + rows + "</table:table>" + body);
+}
+
+} // namespace
+
+class FormatTest : public ProjectTest
+{
+protected:
+    void doctor(const char *initials, const char *key, const QString &value)
+    {
+        const SampleOffice::Doctor d = [&] {
+            for (const SampleOffice::Doctor &x : SampleOffice::doctors())
+                if (x.initials == QLatin1String(initials))
+                    return x;
+            return SampleOffice::Doctor{};
+        }();
+        settings().save(d.practice, QLatin1String(initials) + QLatin1String(key), value);
+    }
+    // A Word 97 file made from a flat ODF text.
+    QString fromFlat(const QString &name, const QByteArray &flat)
+    {
+        const QString source = path(name + QStringLiteral(".fodt"));
+        QFile f(source);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(flat) == flat.size());
+        f.close();
+        Document doc = word().open(source);
+        doc.saveAs(path(name));
+        doc.close(false);
+        return path(name);
+    }
+    // Adds the files, ticks them all and formats them.
+    void format(const QStringList &paths)
+    {
+        add(paths);
+        form->cmdSelectAll->click();
+        form->cmdFormat->click();
+    }
+    QStringList printed(const QString &name)
+    {
+        const QString pdf = path(name + QStringLiteral(".pdf"));
+        PrintOptions p;
+        p.pdfFile = pdf;
+        word().document(name).printOut(p);
+        return PrintedPdf::pages(pdf);
+    }
+};
+
+TEST(PatientNameTest, NamesFromCellsAndLetters)
+{
+    const struct
+    {
+        const char *text, *last, *first, *suffix;
+    } cases[] = {
+        {"Smith, John (Jack)", "Smith", "John", ""},
+        {"Smith", "Smith", "First Name*", ""},
+        {"", "Last Name*", "First Name*", ""},
+        {"Smith, John, Jr.", "Smith", "John", "Jr."},
+        {"Smith John", "Smith", "John", ""},
+        {"Smith,", "Smith", "First Name*", ""},
+    };
+    for (const auto &c : cases) {
+        const PatientName::Parts p = PatientName::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.last, c.last) << c.text;
+        EXPECT_EQ(p.first, c.first) << c.text;
+        EXPECT_EQ(p.suffix, c.suffix) << c.text;
+    }
+}
+
+TEST_F(FormatTest, AThreePageTableNoteGetsNumberedHeads)
+{
+    doctor("JRM", "MultiPageNoteFormat",
+           "Continued...;{-----PageBreak-----};'Pt.FirstName'; ;'Pt.LastName';{Return};Page ;'PageNum';{Return}");
+    doctor("JRM", "PT.Name", "1;1");
+    doctor("JRM", "ShortDate", "2;1");
+    doctor("JRM", "NoteLinesMin", "0");
+    const QString file = fromFlat("12-4 morgan.doc", tableNote(6, 40, "Smith, John (Jack)", "JRM/jd"));
+    format({file});
+
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColFormated], "Formated");
+    Document doc = word().document("12-4 morgan.doc");
+    EXPECT_EQ(doc.property(DocProperty::Keywords), "Formated");
+    EXPECT_GT(doc.property(DocProperty::Comments).toInt(), 0);
+    const QStringList pages = printed("12-4 morgan.doc");
+    ASSERT_GE(pages.size(), 3);
+    for (int n = 2; n <= pages.size(); ++n) {
+        EXPECT_TRUE(pages[n - 1].contains(QStringLiteral("Page %1").arg(n))) << n << pages[n - 1].toStdString();
+        EXPECT_TRUE(pages[n - 1].contains("John Smith")) << n;
+        EXPECT_TRUE(pages[n - 2].contains("Continued...")) << n - 1;
+    }
+    EXPECT_FALSE(pages[0].contains("Page 1"));
+    // Nothing of the note is lost: the reference line closes the last page.
+    EXPECT_TRUE(pages.last().contains("JRM/jd"));
+    EXPECT_TRUE(doc.text().contains(paragraph(40)));
+}
+
+TEST_F(FormatTest, AFiveColumnTableNoteGetsTheSimpleHead)
+{
+    doctor("JRM", "MultiPageNoteFormat", "{-----PageBreak-----};FORMAT HEAD;'PageNum'");
+    doctor("JRM", "NoteLinesMin", "0");
+    const QString file = fromFlat("12-4 morgan.doc", tableNote(5, 20, "Smith, John", "JRM/jd"));
+    format({file});
+
+    const QStringList pages = printed("12-4 morgan.doc");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Continued..."));
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    EXPECT_TRUE(pages[1].contains("John Smith"));
+    EXPECT_TRUE(pages[1].contains("03/12/26"));
+    EXPECT_FALSE(pages[1].contains("FORMAT HEAD"));
+    // The simple head adds four lines.
+    EXPECT_EQ(word().document("12-4 morgan.doc").property(DocProperty::Comments), "4");
+}
+
+TEST_F(FormatTest, ALetterThatFitsWhenShrunkKeepsTheSmallerSize)
+{
+    // JRM: letters broken into pages, shrinking allowed from the practice's 12 points down to 10.
+    QStringList letter = {"December 3, 2026", "", "Angela Ross, M.D.", "15 Center Street", "Springfield, IL 62703", "",
+                          "RE: Adams, Walter", "", "Dear Dr. Ross:", ""};
+    for (int i = 1; i <= 16; ++i)
+        letter << paragraph(i) << "";
+    letter << "Sincerely," << "" << "James R. Morgan, M.D." << "JRM/jd";
+    const QString file = typed("12-4 morgan letter.doc", letter);
+    {
+        Document doc = word().open(file);
+        ASSERT_EQ(doc.pageCount(), 2) << "the letter must start just over a page";
+        doc.close(false);
+    }
+    format({file});
+
+    Document doc = word().document("12-4 morgan letter.doc");
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColFormated], "Formated");
+    EXPECT_EQ(doc.property(DocProperty::Keywords), "Formated");
+    EXPECT_EQ(doc.property(DocProperty::Comments), "0");
+    const QStringList pages = printed("12-4 morgan letter.doc");
+    EXPECT_EQ(pages.size(), 1);
+    Selection sel = doc.selection();
+    sel.wholeStory();
+    EXPECT_LT(sel.fontSize(), 12.0);
+    EXPECT_GE(sel.fontSize(), 10.0);
+    EXPECT_FALSE(doc.text().contains("Continued"));
+}
+
+TEST_F(FormatTest, HeadingsAndBlankLines)
+{
+    // JRM removes "ALLERGIES:" headings and allows one blank line; KL has no headings to remove.
+    doctor("JRM", "HeadingsToRemove", "ALLERGIES:");
+    doctor("JRM", "NumOfBlankLines", "1");
+    doctor("KL", "HeadingsToRemove", "None");
+    doctor("KL", "RemoveExtraBlankLines", "0");
+    for (const char *d : {"JRM", "KL"})
+        doctor(d, "NotePage2s", "0");
+    const QString jrm = typed("12-4 morgan.doc", {"PATIENT: Ann Lee", "ALLERGIES: ", "", "Penicillin.", "", "", "",
+                                                  "PLAN: Rest.", "JRM/jd"});
+    const QString kl = typed("12-4 li.doc", {"PATIENT: Ann Lee", "ALLERGIES:", "", "MEDICATIONS: None", "", "None",
+                                             "", "", "", "PLAN: Rest.", "KL/mk"});
+    format({jrm, kl});
+
+    // Four paragraph marks became two; the heading went with its empty line.
+    EXPECT_EQ(word().document("12-4 morgan.doc").text(), "PATIENT: Ann Lee\rPenicillin.\r\rPLAN: Rest.\rJRM/jd");
+    // "None" removes nothing, not even a line ending in the word None.
+    EXPECT_EQ(word().document("12-4 li.doc").text(),
+              "PATIENT: Ann Lee\rALLERGIES:\r\rMEDICATIONS: None\r\rNone\r\r\r\rPLAN: Rest.\rKL/mk");
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(row(r)[frmQLMProjectForm::ColFormated], "Formated") << r;
+    // Without page breaks the file carries no mark and is formatted again next time.
+    EXPECT_EQ(word().document("12-4 morgan.doc").property(DocProperty::Keywords), "");
+}
+
+TEST_F(FormatTest, AFileMarkedFormatedIsNotFormattedAgain)
+{
+    const QStringList text = {"PATIENT: Ann Lee", "ALLERGIES:", "", "", "", "", "PLAN: Rest.", "JRM/jd"};
+    const QString file = path("12-4 morgan.doc");
+    SampleOffice::writeDocument(word(), file, text, {{DocProperty::Keywords, "Formated"}, {DocProperty::Comments, "3"}});
+    format({file});
+
+    Document doc = word().document("12-4 morgan.doc");
+    EXPECT_EQ(doc.text(), text.join('\r'));
+    EXPECT_EQ(doc.property(DocProperty::Comments), "3");
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColFormated], "Formated");
+}
+
+TEST_F(FormatTest, NothingTickedAndAMissingDatabase)
+{
+    const QString file = typed("12-4 morgan.doc", {"PATIENT: Ann Lee", "ALLERGIES:", "", "PLAN: Rest.", "JRM/jd"});
+    add({file});
+    form->cmdUnselectAll->click();
+    m_ui->expectMessage("You have not selected any files to process.\n\nSelect one or more files and try again.");
+    form->cmdFormat->click();
+
+    // Database work on without the database file: No leaves the files alone.
+    main->blnAccess = true;
+    Places::setProgramFolder(path("empty program folder"));
+    form->cmdSelectAll->click();
+    m_ui->expectMessage("The QLM Database is not in the same directory as the QLM program.\n\n"
+                        "Please put the file in the proper location and try again.\n\n"
+                        "No database functions will be able to be performed until you correct the problem.\n\n"
+                        "The proper directory is: "
+                            + path("empty program folder") + "\n\nWould you like to continue to format anyway?",
+                        QMessageBox::No);
+    form->cmdFormat->click();
+    EXPECT_EQ(m_ui->last().title, "Database not found!");
+    EXPECT_EQ(m_ui->last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(word().document("12-4 morgan.doc").text(), "PATIENT: Ann Lee\rALLERGIES:\r\rPLAN: Rest.\rJRM/jd");
+
+    form->blnCreateData = true;
+    m_ui->expectMessage("The QLM Database is not in the same directory as the QLM program.\n\n"
+                        "Please put the file in the proper location and try again.\n\n"
+                        "The proper directory is: " + path("empty program folder"));
+    form->cmdFormat->click();
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColFormated], "");
+}
+
+TEST_F(FormatTest, AnOfficeLostMidRunIsReportedAndTheNextFileFormatted)
+{
+    const QString first = typed("12-4 morgan.doc", {"PATIENT: Ann Lee", "ALLERGIES:", "", "PLAN: Rest.", "JRM/jd"});
+    const QString second = typed("12-4 li.doc", {"PATIENT: Bo Li", "ALLERGIES:", "", "PLAN: Rest.", "KL/mk"});
+    add({first, second});
+    ::kill(-pid_t(word().officeProcessId()), SIGKILL);
+    m_ui->expectMessageContaining("We have a problem in cmdFormat!\n\nError Number: 462\n\nError: ");
+    form->cmdSelectAll->click();
+    form->cmdFormat->click();
+
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColFormated], "");
+    EXPECT_EQ(row(1)[frmQLMProjectForm::ColFormated], "Formated");
+    EXPECT_EQ(word().document("12-4 li.doc").text(), "PATIENT: Bo Li\rPLAN: Rest.\rKL/mk");
+}
+
+TEST_F(FormatTest, SiteCorrectionsApplyOnlyToTheConfiguredPractice)
+{
+    doctor("JRM", "NotePage2s", "0");
+    const QStringList text = {"PATIENT: Ann Lee", "Seen 00/00/00.", "", "Dr. Martin Hale", "200 Oak Street",
+                              "Springfield, IL 62701", "", "Dr. Angela Ross", "15 Center Street", "Springfield, IL 62701",
+                              "", "JRM/jd"};
+    // Nothing is configured: the note keeps its placeholder and both addresses.
+    const QString file = typed("12-4 morgan.doc", text);
+    format({file});
+    EXPECT_EQ(word().document("12-4 morgan.doc").text(), text.join('\r'));
+
+    SiteCorrections site;
+    site.addressPruningPractice = "Lakeside Family Practice";
+    site.addressPruningZip = "62701";
+    site.prunedSurnames = {"Ross", "Hale"};
+    site.datePlaceholderPractice = "Lakeside Family Practice";
+    ASSERT_TRUE(site.save(settings()));
+    const QString again = typed("12-5 morgan.doc", text);
+    add({again});
+    tick({false, true});
+    // Hale's address is kept, Ross's pruned to its "Dr." line.
+    m_ui->expectMessage("Dr. Martin Hale\n200 Oak Street\nSpringfield, IL 62701\n\nDo you want to remove the address for this doctor?",
+                        QMessageBox::No);
+    m_ui->expectMessage("Dr. Angela Ross\n15 Center Street\nSpringfield, IL 62701\n\nDo you want to remove the address for this doctor?",
+                        QMessageBox::Yes);
+    form->cmdFormat->click();
+    EXPECT_EQ(m_ui->last().title, "Caution! Remove address?");
+    EXPECT_EQ(word().document("12-5 morgan.doc").text().replace(u'\r', u'|'),
+              "PATIENT: Ann Lee|Seen .||Dr. Martin Hale|200 Oak Street|Springfield, IL 62701||Dr. Angela Ross|||JRM/jd");
+}
