@@ -193,8 +193,9 @@ void frmQLMLogin::okClicked()
     if (!stored.isEmpty()) {
         if (password.isEmpty() || !Passwords::verify(password, stored))
             return refuse(kInvalid, {txtPassword});
-        // A password restored from an older backup is still as typed; keep it hashed from now on.
-        if (!Passwords::isHashed(stored))
+        // A password kept as typed (an older backup) or by an older hash, or hashed with lower
+        // limits, is stored with the current hash from this login on.
+        if (Passwords::needsRehash(stored))
             savePassword(user, password);
         return succeed(user, true);
     }

@@ -38,7 +38,7 @@ protected:
     void logIn(const QString &user)
     {
         settings().save("Settings", "InitialPasswordSetup", "Done");
-        settings().save(user, "Password", Passwords::hash("pw", 1000));
+        settings().save(user, "Password", Passwords::hash("pw"));
         expectLogin({user, "pw"});
         frmQLMLogin::showLogin(main.get());
     }
@@ -181,7 +181,7 @@ TEST_F(OptionsTest, PermissionsAreEditedPerUserAndAnOwnerKeepsChangePasswordInfo
     SettingsStore &s = settings();
     s.save("Settings", "EnablePassword", "True");
     s.save("jd-Jane", "ChangePasswordInfo", "1");
-    s.save("ow-Olga", "Password", Passwords::hash("olga", 1000));
+    s.save("ow-Olga", "Password", Passwords::hash("olga"));
     logIn("jd-Jane");
     ASSERT_EQ(main->CurrentUser, "jd-Jane");
 
