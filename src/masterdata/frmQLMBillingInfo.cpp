@@ -1,6 +1,7 @@
 #include "frmQLMBillingInfo.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "PracticeRecord.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -393,7 +394,10 @@ bool frmQLMBillingInfo::saveRecord()
     b.messageCheck = chkMessageCheck->isChecked();
     b.message = txtMessage->text();
     b.practiceFolder = txtPracticeFolder->text();
+    SettingsStore::Batch batch(settings());
     b.save(settings());
+    if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdSave")))
+        return false;
 
     boolDirty = false;
     msgBox(practice + QStringLiteral(" has been updated."));
