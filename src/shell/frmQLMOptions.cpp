@@ -1,6 +1,7 @@
 #include "frmQLMOptions.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Ui.h"
@@ -540,7 +541,7 @@ void frmQLMOptions::disableChosen()
 void frmQLMOptions::userSelected()
 {
     // The user shown before keeps what was ticked for him.
-    savePermissions();
+    Messages::settingsSaved(savePermissions(), QStringLiteral("cmbSelectTrans"));
     showPermissions(cmbSelectTrans->currentText());
 }
 
@@ -555,10 +556,10 @@ void frmQLMOptions::showPermissions(const QString &user)
     }
 }
 
-void frmQLMOptions::savePermissions()
+bool frmQLMOptions::savePermissions()
 {
     if (m_shownUser.isEmpty())
-        return;
+        return true;
     SettingsStore &store = settings();
     SettingsStore::Batch batch(store);
     for (const QString &key : Users::kPermissionKeys) {
@@ -567,6 +568,7 @@ void frmQLMOptions::savePermissions()
         const bool granted = key == Users::kChangePasswordInfo && Users::isOwner(store, m_shownUser) ? true : ticked;
         store.save(m_shownUser, key, Values::checkValue(granted));
     }
+    return batch.commit();
 }
 
 void frmQLMOptions::setAllPermissions(bool ticked)
@@ -579,7 +581,7 @@ void frmQLMOptions::resetPassword()
 {
     const QString user = cmbSelectTrans->currentText();
     if (!user.isEmpty())
-        settings().save(user, Users::kPassword, QString());
+        Messages::settingsSaved(settings().save(user, Users::kPassword, QString()), QStringLiteral("cmdResetPassword"));
 }
 
 void frmQLMOptions::firstPasswordSet(const QString &user)
@@ -653,5 +655,8 @@ void frmQLMOptions::okClicked()
         save("EnablePassword", Values::yesNo(optEnablePassword->isChecked()));
         savePermissions();
     }
+    // A refused save keeps the window open with what the user entered.
+    if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdOK")))
+        return;
     accept();
 }

@@ -1,6 +1,7 @@
 #include "UsersFixture.h"
 
 #include "Passwords.h"
+#include "StoreFaults.h"
 #include "Values.h"
 #include "frmQLMOptions.h"
 #include "windows.h"
@@ -280,6 +281,21 @@ TEST_F(OptionsTest, NoActivePracticeLeavesTheSixFixedRows)
         o.cmdCancel->click();
     });
     EXPECT_FALSE(settings().hasKey("Settings", "CompanyName"));
+}
+
+// OK with a store that refuses the saves: the error is shown, nothing of the OK is kept and the
+// window stays open with what was typed.
+TEST_F(OptionsTest, OkThatTheStoreRefusesSaysSoAndKeepsTheWindowOpen)
+{
+    refuseSavesOf(settings().fileName(), "CompanyName");
+    withOptions([this](frmQLMOptions &o) {
+        o.txtCompanyContact->setText("Ann");
+        m_ui->expectMessage("We have a problem in cmdOK!\n\nError Number: 1811\n\nError: refused");
+        o.cmdOK->click();
+        EXPECT_TRUE(o.isVisible());
+        o.reject();
+    });
+    EXPECT_FALSE(settings().hasKey("Settings", "CompanyContact"));
 }
 
 } // namespace
