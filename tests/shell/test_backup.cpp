@@ -226,8 +226,12 @@ TEST_F(FullDiskBackupTest, SmallFileSystem)
     QDir().mkpath(folder);
     if (geteuid() != 0 || mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "a 16 KiB tmpfs cannot be mounted here (needs root); the file size limit test covers this";
+    struct Unmount
+    {
+        QByteArray at;
+        ~Unmount() { umount(at.constData()); }
+    } unmount{folder.toLocal8Bit()};
     backUpOverAnOlderOne(folder + "/QLM Settings Backup.bak", [](const std::function<void()> &backup) { backup(); });
-    umount(folder.toLocal8Bit().constData());
 }
 
 // Every write is checked: a device that takes a few bytes at a time gets all of them, one that
