@@ -17,13 +17,24 @@ namespace StoreCheck {
 
 namespace {
 
-QString checkWith(QSqlDatabase &db)
+// SQLITE_BUSY and SQLITE_LOCKED, with their extended codes: the store is in use, not damaged.
+bool isBusy(const QSqlError &e)
 {
-    if (!db.open())
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
+QString checkWith(QSqlDatabase &db, bool *busy)
+{
+    if (!db.open()) {
+        *busy = isBusy(db.lastError());
         return db.lastError().text();
+    }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *busy = isBusy(q.lastError());
         return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+    }
     QStringList findings;
     while (q.next())
         findings.append(q.value(0).toString());
@@ -60,8 +71,12 @@ QString askText(const QString &fileName, const QString &what)
 
 } // namespace
 
-QString problem(const QString &fileName)
+QString problem(const QString &fileName, bool *busy)
 {
+    bool inUse = false;
+    if (!busy)
+        busy = &inUse;
+    *busy = false;
     const QFileInfo info(fileName);
     if (!info.exists() || (info.isFile() && info.size() == 0))
         return {};
@@ -73,7 +88,7 @@ QString problem(const QString &fileName)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(fileName);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SettingsStore::kBusyTimeoutMs));
-        what = checkWith(db);
+        what = checkWith(db, busy);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -88,9 +103,19 @@ QString keptName(const QString &fileName)
 
 bool checkAtStart(const QString &fileName)
 {
-    const QString what = problem(fileName);
+    bool busy = false;
+    const QString what = problem(fileName, &busy);
     if (what.isEmpty())
         return true;
+    if (busy) {
+        // Another program holds the store longer than a save waits: nothing is wrong with the
+        // file, so it is left alone.
+        msgBox(QStringLiteral("The settings file\n\n") + QDir::toNativeSeparators(fileName)
+                   + QStringLiteral("\n\nis in use by another program (") + what
+                   + QStringLiteral("). Quillmate will close; start it again when the other program is done."),
+               QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
 
     // SQLite keeps a store's recent writes beside it ("-wal", "-shm"); they move with the store.
     QString kept;

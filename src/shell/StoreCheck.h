@@ -9,8 +9,9 @@
 // quits. A missing or zero-length file simply becomes a new empty store.
 namespace StoreCheck {
 
-// What is wrong with the store in `fileName`; empty when it can be used.
-QString problem(const QString &fileName);
+// What is wrong with the store in `fileName`; empty when it can be used. `busy` tells a store that
+// another process kept locked for longer than a save waits from a damaged one.
+QString problem(const QString &fileName, bool *busy = nullptr);
 
 // The name the damaged store is kept under: "<file>.damaged-<yyyyMMdd-hhmmss>".
 QString keptName(const QString &fileName);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -23,6 +25,7 @@ protected:
     {
         const QString file = path(name);
         SettingsStore store(file);
+        SettingsStore::Batch batch(store);
         store.save("Settings", "EnablePassword", "True");
         store.save("Settings", "Trans", "jd-Jane");
         for (int i = 0; i < 400; ++i)
@@ -109,6 +112,30 @@ TEST_F(StoreCheckTest, DamagedPageCanBeRestoredFromABackup)
     SettingsStore store(file);
     EXPECT_EQ(store.get("Settings", "EnablePassword"), "True");
     EXPECT_EQ(store.getAll("jd-Jane").size(), 400);
+}
+
+// A store another program keeps locked is in use, not damaged: the user is told and the file is
+// left where it is.
+TEST_F(StoreCheckTest, ALockedStoreIsLeftAlone)
+{
+    const QString file = makeStore("settings.db");
+    const QByteArray before = readBytes(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA locking_mode=EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("UPDATE settings SET value = 'x' WHERE key = 'Key1'"));
+        m_ui->expectMessageContaining("is in use by another program (database is locked)");
+        EXPECT_FALSE(StoreCheck::checkAtStart(file));
+        q.exec("ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_TRUE(keptFiles().isEmpty());
+    EXPECT_EQ(StoreCheck::problem(file), "");
 }
 
 } // namespace
