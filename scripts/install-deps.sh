@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   poppler-utils xvfb xauth fonts-liberation2
   sqlite3
+  libsodium-dev
 )
 
 missing=()

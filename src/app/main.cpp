@@ -1,4 +1,6 @@
+#include "Places.h"
 #include "SettingsStore.h"
+#include "StoreCheck.h"
 #include "frmQLMMainForm.h"
 #include "windows.h"
 
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Quillmate"));
 
     registerWindows();
+    if (!StoreCheck::checkAtStart(Places::settingsFile()))
+        return 0;
 
     frmQLMMainForm main;
     main.showMaximized();

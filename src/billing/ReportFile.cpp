@@ -22,7 +22,7 @@ constexpr double kLastSerial = 2958466.0;
 
 void putText(char *record, Field field, const QString &text)
 {
-    const QByteArray bytes = CodePage::toWindows1252(text.left(field.size));
+    const QByteArray bytes = CodePage::toWindows1252(text).left(field.size);
     std::memset(record + field.offset, ' ', field.size);
     std::memcpy(record + field.offset, bytes.constData(), bytes.size());
 }
@@ -75,6 +75,8 @@ bool Reader::read(const QString &fileName)
         m_error = QStringLiteral("%1 is not a report file: %2").arg(QFileInfo(fileName).fileName(), m_error);
         return false;
     }
+    if (!m_warning.isEmpty())
+        m_warning = QStringLiteral("%1 %2").arg(QFileInfo(fileName).fileName(), m_warning);
     return true;
 }
 
@@ -82,11 +84,7 @@ bool Reader::readBytes(const QByteArray &bytes)
 {
     m_contents = {};
     m_error.clear();
-    const qsizetype rest = bytes.size() % kSlotSize;
-    if (rest != 0 && rest < kDataSize) {
-        m_error = QStringLiteral("its last record is cut short (%1 of %2 bytes).").arg(rest).arg(kDataSize);
-        return false;
-    }
+    m_warning.clear();
 
     Contents c;
     for (qsizetype at = 0; at + kDataSize <= bytes.size(); at += kSlotSize) {
@@ -137,6 +135,12 @@ bool Reader::readBytes(const QByteArray &bytes)
         row[ReportColumn::Units] = trimmedText(record, kUnits);
         c.rows.append(row);
     }
+    // Records are read while their data bytes remain; a shorter tail is left out and reported.
+    if (const qsizetype rest = bytes.size() % kSlotSize; rest != 0 && rest < kDataSize)
+        m_warning = QStringLiteral("ends in a record cut short (%1 of %2 bytes); the %3 whole records before it were read.")
+                        .arg(rest)
+                        .arg(kDataSize)
+                        .arg(bytes.size() / kSlotSize);
     m_contents = c;
     return true;
 }
@@ -202,9 +206,18 @@ QByteArray Writer::encode(const QString &description, const ReportRows &rows)
         qint32 dateIndex = 0;
         if (const QString text = row.at(ReportColumn::DateIndex).trimmed(); !text.isEmpty()) {
             bool ok = false;
-            dateIndex = text.toInt(&ok);
+            const qint64 value = text.toLongLong(&ok);
+            bool isNumber = ok;
+            const double approx = ok ? double(value) : text.toDouble(&isNumber);
+            // A whole number, or one so large it is no use asking whether it is whole.
+            const bool tooLarge = isNumber && std::isfinite(approx)
+                && (approx > std::numeric_limits<qint32>::max() || approx < std::numeric_limits<qint32>::min());
+            if (tooLarge)
+                return fail(ReportColumn::DateIndex,
+                            QStringLiteral("is too large for a report file (at most 2147483647)."), 6);
             if (!ok)
                 return fail(ReportColumn::DateIndex, QStringLiteral("is not a whole number."));
+            dateIndex = static_cast<qint32>(value);
         }
 
         char *record = newRecord();

@@ -64,10 +64,14 @@ public:
     bool readBytes(const QByteArray &bytes);
     const Contents &contents() const { return m_contents; }
     QString errorString() const { return m_error; }
+    // Set when the file was read but ends in part of a record (fewer than its data bytes): the
+    // whole records before it are in contents(), and this says what was left out.
+    QString warning() const { return m_warning; }
 
 private:
     Contents m_contents;
     QString m_error;
+    QString m_warning;
 };
 
 class Writer

@@ -597,6 +597,8 @@ bool frmQLMBillingReport::OpenBillingReport(const QString &fileName)
         m_lastError = reader.errorString();
         return false;
     }
+    if (!reader.warning().isEmpty())
+        msgBox(reader.warning(), QMessageBox::Ok, QMessageBox::Warning);
     const ReportFile::Contents &c = reader.contents();
     if (c.hasHeader) {
         strPractice = c.practice;

@@ -39,19 +39,20 @@ void putText(char *slot, Field field, const QString &text)
     std::copy(bytes.begin(), bytes.end(), slot + field.offset);
 }
 
-// NUL bytes are padding (the marker slot is all zeros); other control bytes mean damage.
-bool getText(const char *slot, Field field, QString &text)
+// NUL bytes are padding (the marker slot is all zeros). Every other byte is text, control
+// characters too (a tab typed into a comment), since the writer writes whatever was typed;
+// only the blank padding around a text goes.
+void getText(const char *slot, Field field, QString &text)
 {
     QByteArray bytes(slot + field.offset, field.length);
-    for (char &c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == 0)
-            c = ' ';
-        else if (u < 0x20 || u == 0x7f)
-            return false;
-    }
-    text = CodePage::fromWindows1252(bytes).trimmed();
-    return true;
+    bytes.replace('\0', ' ');
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && bytes.at(begin) == ' ')
+        ++begin;
+    while (end > begin && bytes.at(end - 1) == ' ')
+        --end;
+    text = CodePage::fromWindows1252(bytes.mid(begin, end - begin));
 }
 
 QByteArray slotOf(const WorkPlanRecord &r)
@@ -84,25 +85,26 @@ QByteArray encode(const QList<WorkPlanRecord> &records)
 ReadResult decode(const QByteArray &bytes)
 {
     ReadResult result;
-    const qsizetype slotCount = bytes.size() / kSlotSize;
-    for (qsizetype n = 0; n < slotCount; ++n) {
+    // Records are read while their data bytes remain; the filler after them may be missing.
+    qsizetype n = 0;
+    for (; n * kSlotSize + kDataSize <= bytes.size(); ++n) {
         const char *slot = bytes.constData() + n * kSlotSize;
         WorkPlanRecord r;
         r.kind = qFromLittleEndian<qint16>(slot);
-        bool ok = r.kind >= 0 && getText(slot, kTrans, r.trans);
-        const auto texts = textsOf(r);
-        for (std::size_t i = 0; ok && i < kTextFields.size(); ++i)
-            ok = getText(slot, kTextFields[i], *texts[i]);
-        if (!ok) {
+        if (r.kind < 0) {
             result.error = QStringLiteral("Record %1 is damaged.").arg(n + 1);
             return result;
         }
+        getText(slot, kTrans, r.trans);
+        const auto texts = textsOf(r);
+        for (std::size_t i = 0; i < kTextFields.size(); ++i)
+            getText(slot, kTextFields[i], *texts[i]);
         if (!r.isWorkLoad() && r.trans == kNoRecords)
             return result;
         result.records.append(r);
     }
-    if (bytes.size() % kSlotSize != 0)
-        result.error = QStringLiteral("The file ends inside record %1.").arg(slotCount + 1);
+    if (n * kSlotSize < bytes.size())
+        result.error = QStringLiteral("The file ends inside record %1.").arg(n + 1);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "frmQLMBillingInfo.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "PracticeRecord.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -407,7 +408,10 @@ bool frmQLMBillingInfo::saveRecord()
     b.industryUnits = optVbc65->isChecked() ? BillingInfo::kVbc65
                       : optGrossLines->isChecked() ? BillingInfo::kGrossLines
                                                    : QString();
+    SettingsStore::Batch batch(settings());
     b.save(settings());
+    if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdSave")))
+        return false;
 
     boolDirty = false;
     msgBox(practice + QStringLiteral(" has been updated."));

@@ -1,6 +1,7 @@
 #include "frmQLMDoctorInfo.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -1041,6 +1042,8 @@ bool frmQLMDoctorInfo::saveRecord()
         SettingsStore::Batch batch(settings());
         Values::saveMasterList(settings(), r.practice, Values::kDoctorList, *cboSelectDoctor);
         r.save(settings());
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdSave")))
+            return false;
     }
     txtDoctorInitials->setText(r.initials);
     txtDoctorInitials->setEnabled(false);
@@ -1060,6 +1063,8 @@ void frmQLMDoctorInfo::remove()
         DoctorRecord::remove(settings(), practice(), initials);
         removeFromSelection(cboSelectDoctor, initials);
         Values::saveMasterList(settings(), practice(), Values::kDoctorList, *cboSelectDoctor);
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdDelete")))
+            return;
     }
     clearForm();
 }

@@ -1,6 +1,7 @@
 #include "frmQLMPracticeInfo.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "PracticeRecord.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -237,6 +238,8 @@ bool frmQLMPracticeInfo::saveRecord()
         }
         r.taTime = txtTATime->text();
         r.save(settings());
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdSave")))
+            return false;
     }
     boolDirty = false;
     lblDisplayName->setEnabled(false);
@@ -255,6 +258,8 @@ void frmQLMPracticeInfo::remove()
         PracticeRecord::remove(settings(), name);
         removeFromSelection(cboSelectPractice, name);
         Values::saveMasterList(settings(), Values::kSettings, Values::kPracticeList, *cboSelectPractice);
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdDelete")))
+            return;
         closeWindowsOf(name);
     }
     clearForm();

@@ -582,6 +582,8 @@ bool frmQLMTransInformation::saveRecord()
         SettingsStore::Batch batch(settings());
         Values::saveMasterList(settings(), Values::kSettings, Values::kTransList, *cboSelectTrans);
         r.save(settings());
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdSave")))
+            return false;
     }
     boolDirty = false;
     setNameFieldsEnabled(false);
@@ -601,6 +603,8 @@ void frmQLMTransInformation::remove()
         TransRecord::remove(settings(), entry);
         removeFromSelection(cboSelectTrans, entry);
         Values::saveMasterList(settings(), Values::kSettings, Values::kTransList, *cboSelectTrans);
+        if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdDelete")))
+            return;
     }
     clearForm();
 }

@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include <QList>
+
 namespace CodePage {
 
 namespace {
@@ -16,8 +18,9 @@ QByteArray toWindows1252(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // By code point, so that a character outside the Basic Multilingual Plane (two UTF-16 units,
+    // an emoji) becomes one "?" and the fixed-width fields keep their cut.
+    for (const char32_t u : text.toUcs4()) {
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             bytes.append(static_cast<char>(u));
             continue;

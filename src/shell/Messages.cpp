@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "Places.h"
+#include "SettingsStore.h"
 #include "Ui.h"
 
 #include <QDir>
@@ -17,6 +18,13 @@ QString errorHandlerText(const QString &operation, long number, const QString &d
 void errorHandler(const QString &operation, long number, const QString &description, const QString &mark)
 {
     msgBox(errorHandlerText(operation, number, description, mark));
+}
+
+bool settingsSaved(bool saved, const QString &operation, const QString &mark)
+{
+    if (!saved)
+        errorHandler(operation, settings().lastErrorNumber(), settings().lastError(), mark);
+    return saved;
 }
 
 QString missingSupportFileText(const QString &fileName)

@@ -16,6 +16,11 @@ void errorHandler(const QString &operation, long number, const QString &descript
 QString errorHandlerText(const QString &operation, long number, const QString &description,
                          const QString &mark = QStringLiteral("!"));
 
+// A save to the settings store that failed even after waiting for the store: when `saved` is false,
+// shows the error handler's message for `operation` with the store's error. Returns `saved`, so
+// that a window never goes on to say it has saved.
+bool settingsSaved(bool saved, const QString &operation, const QString &mark = QStringLiteral("!"));
+
 // "'<file>' is not in:" ... "must be in the same directory as 'Quillmate'".
 void missingSupportFile(const QString &fileName);
 QString missingSupportFileText(const QString &fileName);

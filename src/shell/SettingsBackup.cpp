@@ -3,13 +3,13 @@
 #include "CodePage.h"
 #include "Messages.h"
 #include "Places.h"
+#include "SafeSave.h"
 #include "SettingsStore.h"
 #include "Ui.h"
 #include "Values.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace SettingsBackup {
@@ -155,31 +155,36 @@ QList<Record> decode(const QByteArray &bytes)
 
 bool write(const SettingsStore &store, const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(collect(store))) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeSave::saveWhole(fileName, encode(collect(store)), error);
 }
 
-int restore(SettingsStore &store, const QString &fileName, QString *error)
+int restore(SettingsStore &store, const QString &fileName, QString *error, int *errorNumber)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto fail = [&](int number, const QString &why) {
         if (error)
-            *error = file.errorString();
+            *error = why;
+        if (errorNumber)
+            *errorNumber = number;
         return -1;
-    }
+    };
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QFileDevice::ReadError, file.errorString());
     const QList<Record> records = decode(file.readAll());
     file.close();
-    int saved = 0;
+    if (records.isEmpty())
+        return fail(QFileDevice::ReadError,
+                    QStringLiteral("%1 holds no settings; nothing was restored.").arg(QFileInfo(fileName).fileName()));
+    // All records or none: a restore that stopped halfway would leave lists naming sections that
+    // were never written.
     SettingsStore::Batch batch(store);
     for (const Record &r : records)
-        if (store.save(r.section, r.key, r.value))
-            ++saved;
-    return saved;
+        if (!r.section.isEmpty() && !r.key.isEmpty())
+            store.save(r.section, r.key, r.value);
+    if (!batch.commit())
+        return fail(store.lastErrorNumber(),
+                    QStringLiteral("None of the settings were restored: ") + store.lastError());
+    return int(records.size());
 }
 
 void backupCommand()
@@ -227,8 +232,9 @@ void restoreCommand()
         return;
 
     QString error;
-    if (restore(settings(), chosen.first(), &error) < 0) {
-        Messages::errorHandler(QStringLiteral("mnuFileRestore"), QFileDevice::ReadError, error, QStringLiteral("!!"));
+    int number = 0;
+    if (restore(settings(), chosen.first(), &error, &number) < 0) {
+        Messages::errorHandler(QStringLiteral("mnuFileRestore"), number, error, QStringLiteral("!!"));
         return;
     }
     msgBox(QStringLiteral("Your settings have been restored."));

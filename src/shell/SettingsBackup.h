@@ -33,9 +33,10 @@ QList<Record> decode(const QByteArray &bytes);
 // Writes the backup of `store` to `fileName` whole (never half a file). False with `error` set
 // when the file could not be written.
 bool write(const SettingsStore &store, const QString &fileName, QString *error = nullptr);
-// Saves every record of the file into `store` (merging; nothing is deleted). Returns the number of
-// records saved, or -1 with `error` set when the file could not be read.
-int restore(SettingsStore &store, const QString &fileName, QString *error = nullptr);
+// Saves every record of the file into `store` (merging; nothing is deleted), all of them or none.
+// Returns the number of records saved, or -1 with `error` and `errorNumber` set when the file
+// could not be read, holds no records, or the store refused the saves (then none was kept).
+int restore(SettingsStore &store, const QString &fileName, QString *error = nullptr, int *errorNumber = nullptr);
 
 // The File menu's "Backup Settings" and "Restore Settings": dialogs, file and closing message.
 void backupCommand();

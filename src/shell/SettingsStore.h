@@ -9,8 +9,9 @@
 
 // The per-user store of all master data: sections of keys, each holding one text value.
 // Section and key names compare without regard to case; values are whole texts, line breaks
-// included. Every save is durable when it returns. A failed read gives the default and a
-// failed write is skipped, so callers never see an exception from here.
+// included. Every save is durable when it returns and waits for another process's lock. A failed
+// read gives the default; a failed write returns false with lastError() set, and the caller tells
+// the user. Callers never see an exception from here.
 class SettingsStore
 {
 public:
@@ -33,17 +34,33 @@ public:
     QStringList sections() const;
     bool hasKey(const QString &section, const QString &key) const;
 
-    // Groups many saves into one durable write; nests. The saves are visible at once either way.
+    // The last failure: SQLite's error number (5 "database is locked", ...) and its description.
+    int lastErrorNumber() const;
+    QString lastError() const;
+
+    // How long a write waits for another process to let go of the store.
+    static constexpr int kBusyTimeoutMs = 15000;
+
+    // Groups many saves into one durable write, all or none; nests (the outermost one writes).
+    // The batch takes the write lock when it begins, so no other process writes in between.
+    // Once a write inside it fails, the later ones are refused and the whole batch is undone.
     class Batch
     {
     public:
         explicit Batch(SettingsStore &store);
+        // Commits, when commit() was not called.
         ~Batch();
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
 
+        // True when every write of the batch so far succeeded and, for the outermost batch, the
+        // transaction was committed; false when it was rolled back (lastError() says why).
+        bool commit();
+
     private:
         SettingsStore &m_store;
+        bool m_done = false;
+        bool m_result = false;
     };
 
 private:

@@ -1,5 +1,6 @@
 #include "frmQLMLogin.h"
 
+#include "Messages.h"
 #include "Passwords.h"
 #include "SettingsStore.h"
 #include "Ui.h"
@@ -143,9 +144,15 @@ void frmQLMLogin::refuse(const QString &text, std::initializer_list<QLineEdit *>
     }
 }
 
-void frmQLMLogin::savePassword(const QString &user, const QString &password)
+bool frmQLMLogin::savePassword(const QString &user, const QString &password)
 {
-    settings().save(user, Users::kPassword, Passwords::hash(password));
+    const QString hashed = Passwords::hash(password);
+    if (hashed.isEmpty()) {
+        // Never store an empty value: it would read as "no password yet".
+        Messages::errorHandler(QStringLiteral("cmdOK"), 7, QStringLiteral("There is not enough memory to hash the password."));
+        return false;
+    }
+    return Messages::settingsSaved(settings().save(user, Users::kPassword, hashed), QStringLiteral("cmdOK"));
 }
 
 void frmQLMLogin::okClicked()
@@ -168,10 +175,14 @@ void frmQLMLogin::okClicked()
             return refuse(kPasswordsDiffer, {txtPassword, txtNewPassword});
         if (password.isEmpty())
             return refuse(kEnterPassword, {txtPassword, txtNewPassword});
-        store.save(Values::kSettings, Users::kInitialPasswordSetup, QStringLiteral("Done"));
-        savePassword(user, password);
-        // The first user of the system can always manage the permissions.
-        store.save(user, Users::kChangePasswordInfo, QStringLiteral("1"));
+        {
+            SettingsStore::Batch batch(store);
+            store.save(Values::kSettings, Users::kInitialPasswordSetup, QStringLiteral("Done"));
+            // The first user of the system can always manage the permissions.
+            store.save(user, Users::kChangePasswordInfo, QStringLiteral("1"));
+            if (!savePassword(user, password) || !Messages::settingsSaved(batch.commit(), QStringLiteral("cmdOK")))
+                return;
+        }
         emit firstPasswordSet(user);
         msgBox(kSaved);
         return succeed(user, false);
@@ -185,7 +196,8 @@ void frmQLMLogin::okClicked()
                           {txtNewPassword, txtReEnterPassword});
         if (newPassword.isEmpty())
             return refuse(QStringLiteral("You must enter a New Password, try again!"), {txtNewPassword, txtReEnterPassword});
-        savePassword(user, newPassword);
+        if (!savePassword(user, newPassword))
+            return;
         msgBox(kSaved, QMessageBox::Ok, QMessageBox::NoIcon, kLoginTitle);
         return succeed(user, true);
     }
@@ -193,8 +205,10 @@ void frmQLMLogin::okClicked()
     if (!stored.isEmpty()) {
         if (password.isEmpty() || !Passwords::verify(password, stored))
             return refuse(kInvalid, {txtPassword});
-        // A password restored from an older backup is still as typed; keep it hashed from now on.
-        if (!Passwords::isHashed(stored))
+        // A password kept as typed (an older backup) or by an older hash, or hashed with lower
+        // limits, is stored with the current hash from this login on. The login itself was
+        // right, so it goes on even when that save fails (which the user is told).
+        if (Passwords::needsRehash(stored))
             savePassword(user, password);
         return succeed(user, true);
     }
@@ -203,7 +217,8 @@ void frmQLMLogin::okClicked()
         return refuse(kPasswordsDiffer, {txtPassword, txtNewPassword});
     if (password.isEmpty())
         return refuse(kEnterPassword, {txtPassword, txtNewPassword});
-    savePassword(user, password);
+    if (!savePassword(user, password))
+        return;
     msgBox(kSaved, QMessageBox::Ok, QMessageBox::NoIcon, kLoginTitle);
     succeed(user, true);
 }

@@ -47,7 +47,8 @@ private:
     void cancelClicked();
     // Shows `text` (title "Login"), empties the fields and puts the focus in the first.
     void refuse(const QString &text, std::initializer_list<QLineEdit *> fields);
-    void savePassword(const QString &user, const QString &password);
+    // False, after telling the user, when the password could not be hashed or saved.
+    bool savePassword(const QString &user, const QString &password);
     void succeed(const QString &user, bool grantOwner);
 
     QLabel *lblNewPassword;

@@ -1,6 +1,7 @@
 #include "frmQLMOptions.h"
 
 #include "InputRules.h"
+#include "Messages.h"
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Ui.h"
@@ -542,7 +543,7 @@ void frmQLMOptions::disableChosen()
 void frmQLMOptions::userSelected()
 {
     // The user shown before keeps what was ticked for him.
-    savePermissions();
+    Messages::settingsSaved(savePermissions(), QStringLiteral("cmbSelectTrans"));
     showPermissions(cmbSelectTrans->currentText());
 }
 
@@ -557,10 +558,10 @@ void frmQLMOptions::showPermissions(const QString &user)
     }
 }
 
-void frmQLMOptions::savePermissions()
+bool frmQLMOptions::savePermissions()
 {
     if (m_shownUser.isEmpty())
-        return;
+        return true;
     SettingsStore &store = settings();
     SettingsStore::Batch batch(store);
     for (const QString &key : Users::kPermissionKeys) {
@@ -569,6 +570,7 @@ void frmQLMOptions::savePermissions()
         const bool granted = key == Users::kChangePasswordInfo && Users::isOwner(store, m_shownUser) ? true : ticked;
         store.save(m_shownUser, key, Values::checkValue(granted));
     }
+    return batch.commit();
 }
 
 void frmQLMOptions::setAllPermissions(bool ticked)
@@ -581,7 +583,7 @@ void frmQLMOptions::resetPassword()
 {
     const QString user = cmbSelectTrans->currentText();
     if (!user.isEmpty())
-        settings().save(user, Users::kPassword, QString());
+        Messages::settingsSaved(settings().save(user, Users::kPassword, QString()), QStringLiteral("cmdResetPassword"));
 }
 
 void frmQLMOptions::firstPasswordSet(const QString &user)
@@ -656,5 +658,8 @@ void frmQLMOptions::okClicked()
         savePermissions();
     }
     saveSiteCorrections();
+    // A refused save keeps the window open with what the user entered.
+    if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdOK")))
+        return;
     accept();
 }

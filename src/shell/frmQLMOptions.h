@@ -111,7 +111,7 @@ private:
     void disableChosen();
     void userSelected();
     void showPermissions(const QString &user);
-    void savePermissions();
+    bool savePermissions(); // false when the store refused the saves
     void setAllPermissions(bool ticked);
     void resetPassword();
     void firstPasswordSet(const QString &user);

@@ -186,7 +186,7 @@ TEST_F(BillingReportWindowTest, OpenReportsBadAndEmptyFiles)
     bad.close();
     m_ui->expectOpenFiles({path("bad.rpt")})
         .expectMessage("We have a problem in mnuOpenBillingReport!\n\nError Number: 75\n\nError: bad.rpt is not a "
-                       "report file: its last record is cut short (76 of 120 bytes).");
+                       "report file: record 1 holds no valid date.");
     main->runCommand("mnuOpenBillingReport");
     EXPECT_TRUE(main->colBillingReport.isEmpty());
 

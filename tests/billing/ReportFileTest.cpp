@@ -1,5 +1,7 @@
 #include "ReportFile.h"
 
+#include "CodePage.h"
+
 #include "QlmTest.h"
 
 #include <QFile>
@@ -118,6 +120,18 @@ TEST_F(ReportFileTest, WritesTheLayoutByteForByte)
     EXPECT_EQ(written.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
 }
 
+// A character beyond the code page is one "?" whatever its size in UTF-16: an emoji in the
+// 3-character doctor field leaves room for the letter after it.
+TEST_F(ReportFileTest, AnEmojiIsOneQuestionMark)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(CodePage::toWindows1252(smile), "?");
+    EXPECT_EQ(CodePage::toWindows1252("a" + smile + "\u20AC"), "a?\x80");
+    const QByteArray bytes = ReportFile::Writer().encode(
+        QString(), {dataRow("6/5/2003", "A" + smile + "B", "jd-Jane", "a.doc", "Note", "1", "1", "20030605")});
+    EXPECT_EQ(bytes.mid(8, 3), "A?B");
+}
+
 TEST_F(ReportFileTest, RoundTripKeepsRowsHeadersAndPadsTheDoctor)
 {
     const ReportRows rows{dataRow("6/5/2003", "AB", "jd-Jane", "a.doc", "Note", "10", "9", "20030605"),
@@ -181,8 +195,6 @@ TEST_F(ReportFileTest, RefusesFilesThatAreNotReportFiles)
         QByteArray bytes;
         const char *error;
     } cases[] = {
-        {"truncated record", good.left(100), "cut short"},
-        {"slot and a stray tail", good + QByteArray(50, ' '), "cut short"},
         {"not a date", garbageDate, "no valid date"},
         {"text file", QByteArray(224, 'a'), "no valid date"},
     };
@@ -198,8 +210,19 @@ TEST_F(ReportFileTest, RefusesFilesThatAreNotReportFiles)
         EXPECT_TRUE(reader.contents().rows.isEmpty()) << c.name;
     }
 
+    // Whole records are read and a cut tail is reported beside them, not instead of them.
+    for (const auto &[bytes, rows, warning] :
+         {std::tuple{good + QByteArray(100, ' '), 1, "ends in a record cut short (100 of 120 bytes); the 1 whole records before it were read."},
+          std::tuple{good.left(100), 0, "ends in a record cut short (100 of 120 bytes); the 0 whole records before it were read."}}) {
+        ReportFile::Reader reader;
+        EXPECT_TRUE(reader.readBytes(bytes));
+        EXPECT_EQ(reader.contents().rows.size(), rows);
+        EXPECT_EQ(reader.warning(), warning);
+    }
+
     ReportFile::Reader empty;
     EXPECT_TRUE(empty.readBytes({}));
+    EXPECT_TRUE(empty.warning().isEmpty());
     EXPECT_TRUE(empty.contents().rows.isEmpty());
     ReportFile::Reader missing;
     EXPECT_FALSE(missing.read(path("nothing.rpt")));
@@ -215,19 +238,24 @@ TEST_F(ReportFileTest, RefusesValuesTheFileCannotHoldAndKeepsTheOldFile)
     {
         ReportRow row;
         const char *error;
+        int number = 13; // 6: too large for its field; 13: not a date or number
     } cases[] = {
         {dataRow("6/5/2003", "AB", "jd", "a", "Note", "32768", "1", "20030605"),
-         "Row 2 cannot be saved: the Total Lines \"32768\" is too large for a report file (at most 32767)."},
+         "Row 2 cannot be saved: the Total Lines \"32768\" is too large for a report file (at most 32767).", 6},
         {dataRow("6/5/2003", "AB", "jd", "a", "Note", "1", "-40000", "20030605"),
-         "Row 2 cannot be saved: the Trans.'s Lines \"-40000\" is too large"},
+         "Row 2 cannot be saved: the Trans.'s Lines \"-40000\" is too large", 6},
         {dataRow("6/5/2003", "AB", "jd", "a", "Note", "ten", "1", "20030605"), "\"ten\" is not a number."},
         {dataRow("13/45/2003", "AB", "jd", "a", "Note", "1", "1", "20030605"), "Billing Date \"13/45/2003\" is not a date."},
-        {dataRow("6/5/2003", "AB", "jd", "a", "Note", "1", "1", "99999999999"), "Date Index"},
+        {dataRow("6/5/2003", "AB", "jd", "a", "Note", "1", "1", "99999999999"), "Date Index", 6},
+        {dataRow("6/5/2003", "AB", "jd", "a", "Note", "1", "1", "2147483648"),
+         "the Date Index \"2147483648\" is too large for a report file (at most 2147483647).", 6},
+        {dataRow("6/5/2003", "AB", "jd", "a", "Note", "1", "1", "2003.5"), "the Date Index \"2003.5\" is not a whole number."},
     };
     for (const Case &c : cases) {
         ReportFile::Writer writer;
         EXPECT_FALSE(writer.write(path("r.rpt"), QString(), {good[0], c.row}));
         EXPECT_TRUE(writer.errorString().contains(c.error)) << writer.errorString().toStdString();
+        EXPECT_EQ(writer.errorNumber(), c.number) << c.error;
         QFile f(path("r.rpt"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);

@@ -90,15 +90,25 @@ TEST(WorkPlanFile, DamagedFilesAreReportedWithWhatCouldBeRead)
     EXPECT_EQ(cut.records.size(), 1);
     EXPECT_EQ(cut.error, "The file ends inside record 2.");
 
-    QByteArray garbled = good;
-    garbled[228 + 20] = '\x01';
-    const auto bad = WorkPlanFile::decode(garbled);
-    EXPECT_EQ(bad.records.size(), 1);
-    EXPECT_EQ(bad.error, "Record 2 is damaged.");
+    // A last slot that ends right after its data bytes is a whole record.
+    const auto short2 = WorkPlanFile::decode(good.left(228 + 115));
+    EXPECT_EQ(short2.records.size(), 2);
+    EXPECT_EQ(short2.error, "");
 
     QByteArray negative = good;
     negative[1] = '\xff';
     EXPECT_EQ(WorkPlanFile::decode(negative).error, "Record 1 is damaged.");
+}
+
+// Whatever the writer writes, the reader reads: control characters typed into a text are text.
+TEST(WorkPlanFile, ControlCharactersInTextsReadBack)
+{
+    const QList<WorkPlanRecord> records{loadEntry("12-13 ABC", "ABC", "1", "Sides", "call\tback"),
+                                        loadEntry("12-13 XY\x01", "XY", "2", "Sides", "\x7f\r\n"),
+                                        loadEntry("12-13 ABC 2", "ABC", "3", "Sides", "\tfirst")};
+    const auto back = WorkPlanFile::decode(WorkPlanFile::encode(records));
+    EXPECT_EQ(back.error, "");
+    EXPECT_EQ(back.records, records);
 }
 
 class WorkPlanFileOnDisk : public QlmTest

@@ -1,4 +1,5 @@
 #include "MasterDataTest.h"
+#include "StoreFaults.h"
 #include "frmQLMBillingInfo.h"
 #include "frmQLMDoctorInfo.h"
 #include "frmQLMPracticeInfo.h"
@@ -345,4 +346,18 @@ TEST_F(PracticeInfoTest, DeletingAPracticeClosesItsBillingAndDoctorWindows)
     EXPECT_TRUE(billing.isNull());
     EXPECT_TRUE(doctor.isNull());
     EXPECT_TRUE(store().getAll(s).isEmpty());
+}
+
+// A save the store refuses is never reported as done: the error handler names the failure, the
+// window keeps the changes to save again, and nothing of that save is in the store.
+TEST_F(PracticeInfoTest, ASaveTheStoreRefusesSaysSoAndKeepsNothing)
+{
+    addPractice(QStringLiteral("Acme Medical"));
+    refuseSavesOf(store().fileName(), QStringLiteral("TATime"));
+    auto *f = open();
+    type(f->txtFullName, QStringLiteral("Acme Medical Group"));
+    m_ui->expectMessage(QStringLiteral("We have a problem in cmdSave!\n\nError Number: 1811\n\nError: refused"));
+    click(f->cmdSave);
+    EXPECT_TRUE(f->boolDirty);
+    EXPECT_EQ(get(QStringLiteral("Acme Medical"), QStringLiteral("FullName")), QStringLiteral("<missing>"));
 }

@@ -1,10 +1,22 @@
 #include "QlmTest.h"
 
+#include "SafeSave.h"
 #include "SettingsBackup.h"
+#include "StoreFaults.h"
 #include "frmQLMMainForm.h"
 #include "windows.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +181,147 @@ TEST_F(BackupTest, CancellingTheSaveDialogAsksAndCanShowItAgain)
     SettingsBackup::restoreCommand();
     m_ui->expectSaveFile(path("no/such/folder/x.bak")).expectMessageContaining("We have a problem in mnuFileBackUp!!");
     SettingsBackup::backupCommand();
+}
+
+// A file system too small for the backup: the user hears of the problem and the older backup
+// stays whole. A store with a 60,000-character value does not fit in the 16 KiB given.
+class FullDiskBackupTest : public BackupTest
+{
+protected:
+    // `whileFull` runs the backup with the file system (or the process) out of room.
+    void backUpOverAnOlderOne(const QString &file, const std::function<void(const std::function<void()> &)> &whileFull)
+    {
+        const QByteArray older = "\"Settings\",\"QuestionSymbol\",\"*\"\r\n";
+        writeBytes(file, older);
+        ASSERT_EQ(readBytes(file), older);
+        settings().save("Settings", "CompanyAddress", QString(60000, QLatin1Char('x')));
+        m_ui->expectSaveFile(file).expectMessageContaining("We have a problem in mnuFileBackUp!!");
+        whileFull([] { SettingsBackup::backupCommand(); });
+        EXPECT_EQ(readBytes(file), older);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()})
+            << "no temporary file is left behind";
+    }
+};
+
+TEST_F(FullDiskBackupTest, FileSizeLimit)
+{
+    // Runs without root: writes past 16 KiB fail as they do on a full disk.
+    QDir().mkpath(path("full"));
+    backUpOverAnOlderOne(path("full/QLM Settings Backup.bak"), [](const std::function<void()> &backup) {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 16 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        backup();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    });
+}
+
+TEST_F(FullDiskBackupTest, SmallFileSystem)
+{
+    const QString folder = path("tmpfs");
+    QDir().mkpath(folder);
+    if (geteuid() != 0 || mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "a 16 KiB tmpfs cannot be mounted here (needs root); the file size limit test covers this";
+    struct Unmount
+    {
+        QByteArray at;
+        ~Unmount() { umount(at.constData()); }
+    } unmount{folder.toLocal8Bit()};
+    backUpOverAnOlderOne(folder + "/QLM Settings Backup.bak", [](const std::function<void()> &backup) { backup(); });
+}
+
+// Every write is checked: a device that takes a few bytes at a time gets all of them, one that
+// stops taking them is a failure, not a shorter file.
+TEST(SafeSave, WritesEveryByteOrFails)
+{
+    class Trickle : public QBuffer
+    {
+    public:
+        qint64 limit = -1; // bytes accepted in all before it fails
+    protected:
+        qint64 writeData(const char *data, qint64 len) override
+        {
+            len = qMin<qint64>(len, 7);
+            if (limit >= 0) {
+                if (size() >= limit)
+                    return -1;
+                len = qMin(len, limit - size());
+            }
+            return QBuffer::writeData(data, len);
+        }
+    };
+    const QByteArray bytes(1000, 'a');
+    Trickle slow;
+    slow.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(SafeSave::writeAll(slow, bytes));
+    EXPECT_EQ(slow.data(), bytes);
+
+    Trickle full;
+    full.limit = 500;
+    full.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(SafeSave::writeAll(full, bytes));
+}
+
+// All records or none: a store that refuses one of them keeps none, and the user is told.
+TEST_F(BackupTest, ARestoreTheStoreRefusesKeepsNothingAndSaysSo)
+{
+    SettingsStore &s = settings();
+    s.save("Main", "FullName", "Old name");
+    writeBytes(path("b.bak"), "\"Settings\",\"Practice\",\"Main\"\r\n"
+                              "\"Main\",\"FullName\",\"Main Street Clinic\"\r\n"
+                              "\"Main\",\"Refused\",\"x\"\r\n"
+                              "\"Main\",\"Active\",\"1\"\r\n");
+    refuseSavesOf(s.fileName(), "Refused");
+    m_ui->expectOpenFiles({path("b.bak")})
+        .expectMessage("We have a problem in mnuFileRestore!!\n\nError Number: 1811\n\n"
+                       "Error: None of the settings were restored: refused");
+    SettingsBackup::restoreCommand();
+    EXPECT_EQ(s.get("Main", "FullName"), "Old name");
+    EXPECT_FALSE(s.hasKey("Settings", "Practice"));
+    EXPECT_FALSE(s.hasKey("Main", "Active"));
+
+    // A file without a single record restores nothing and says so too.
+    writeBytes(path("empty.bak"), "\r\n");
+    m_ui->expectOpenFiles({path("empty.bak")}).expectMessageContaining("empty.bak holds no settings; nothing was restored.");
+    SettingsBackup::restoreCommand();
+}
+
+// A restore while another copy of the program saves: the restore waits for its turn and
+// every record arrives.
+TEST_F(BackupTest, RestoreWhileAnotherProcessSavesKeepsEveryRecord)
+{
+    constexpr int kRecords = 2000;
+    if (qEnvironmentVariableIsSet("QLM_CHILD_SAVES")) {
+        SettingsStore store(qEnvironmentVariable("QLM_CHILD_SAVES"));
+        int failed = 0;
+        for (int i = 0; i < kRecords; ++i)
+            failed += store.save("Other", QStringLiteral("K%1").arg(i), "v") ? 0 : 1;
+        QTextStream(stdout) << "FAILED[" << failed << "]";
+        return;
+    }
+    QByteArray backup;
+    for (int i = 0; i < kRecords; ++i)
+        backup += QStringLiteral("\"Restored\",\"K%1\",\"%1\"\r\n").arg(i).toUtf8();
+    writeBytes(path("big.bak"), backup);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QLM_CHILD_SAVES", settings().fileName());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=BackupTest.RestoreWhileAnotherProcessSavesKeepsEveryRecord"});
+    ASSERT_TRUE(child.waitForStarted());
+    QString error;
+    for (int round = 0; round < 5; ++round)
+        EXPECT_EQ(SettingsBackup::restore(settings(), path("big.bak"), &error), kRecords) << error.toStdString();
+    ASSERT_TRUE(child.waitForFinished(300000));
+    EXPECT_TRUE(QString::fromUtf8(child.readAllStandardOutput()).contains("FAILED[0]"));
+    EXPECT_EQ(settings().getAll("Restored").size(), kRecords);
+    EXPECT_EQ(settings().getAll("Other").size(), kRecords);
 }
 
 } // namespace

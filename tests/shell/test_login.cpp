@@ -20,22 +20,40 @@ TEST(Passwords, Pbkdf2MatchesPublishedVectors)
               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
 }
 
-TEST(Passwords, HashIsSaltedAndVerifies)
+TEST(Passwords, HashIsSaltedArgon2idAndVerifies)
 {
-    const QString a = Passwords::hash("s3cret", 1000);
-    const QString b = Passwords::hash("s3cret", 1000);
-    EXPECT_TRUE(a.startsWith("pbkdf2-sha256$1000$"));
+    const QString a = Passwords::hash("s3cret");
+    const QString b = Passwords::hash("s3cret");
+    EXPECT_TRUE(a.startsWith("$argon2id$v=19$m=")) << a.toStdString();
     EXPECT_NE(a, b);
     EXPECT_FALSE(a.contains("s3cret"));
     EXPECT_TRUE(Passwords::verify("s3cret", a));
     EXPECT_TRUE(Passwords::verify("s3cret", b));
-    for (const char *wrong : {"", "s3cre", "s3cret ", "S3cret"})
+    EXPECT_FALSE(Passwords::needsRehash(a));
+    // "t3cret" has the same length and differs only in its first character.
+    for (const char *wrong : {"", "s3cre", "s3cret ", "S3cret", "t3cret"})
         EXPECT_FALSE(Passwords::verify(wrong, a)) << wrong;
-    // A damaged value never lets anybody in; a value kept as typed still compares.
+    // A damaged value never lets anybody in.
+    EXPECT_FALSE(Passwords::verify("s3cret", a.left(a.size() - 4)));
     EXPECT_FALSE(Passwords::verify("s3cret", "pbkdf2-sha256$x$$"));
     EXPECT_FALSE(Passwords::verify("", ""));
+}
+
+TEST(Passwords, OlderValuesVerifyAndAskForANewHash)
+{
+    // "pw" derived with the salt "salt" and 1000 rounds, as the previous version stored it.
+    const QString legacy = "pbkdf2-sha256$1000$c2FsdA==$"
+        + QString::fromLatin1(Passwords::pbkdf2Sha256("pw", "salt", 1000).toBase64());
+    EXPECT_TRUE(Passwords::verify("pw", legacy));
+    EXPECT_FALSE(Passwords::verify("qw", legacy));
+    EXPECT_TRUE(Passwords::needsRehash(legacy));
+    // A value kept as typed.
     EXPECT_TRUE(Passwords::verify("plain", "plain"));
     EXPECT_FALSE(Passwords::verify("plain", "plainer"));
+    EXPECT_FALSE(Passwords::verify("qlain", "plain"));
+    EXPECT_TRUE(Passwords::needsRehash("plain"));
+    // Lower limits than today's (t=1, m=8 KiB) are raised at the next login.
+    EXPECT_TRUE(Passwords::needsRehash("$argon2id$v=19$m=8,t=1,p=1$c29tZXNhbHQ$Dgw6F8HlMsAAnb4Uk6yABmSs8eDk3mV7o8I+WRnHuX4"));
 }
 
 using LoginTest = UsersFixture;
@@ -116,17 +134,23 @@ TEST_F(LoginTest, ResetPasswordIsAskedForAgainAndWrongPasswordsAreRefused)
 
     // A password restored from an older backup, kept as typed, lets its user in once and is
     // hashed from then on.
-    s.save("mk-Mary", "Password", "typed");
-    expectLogin({"mk-Mary", "typed"});
-    EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
-    EXPECT_TRUE(Passwords::isHashed(s.get("mk-Mary", "Password")));
-    EXPECT_TRUE(Passwords::verify("typed", s.get("mk-Mary", "Password")));
+    // So does one stored by the older PBKDF2 hash.
+    const QString legacy = "pbkdf2-sha256$1000$c2FsdA==$"
+        + QString::fromLatin1(Passwords::pbkdf2Sha256("older", "salt", 1000).toBase64());
+    for (const auto &[stored, typed] : {std::pair{QString("typed"), QString("typed")}, std::pair{legacy, QString("older")}}) {
+        s.save("mk-Mary", "Password", stored);
+        expectLogin({"mk-Mary", typed});
+        EXPECT_TRUE(frmQLMLogin::showLogin(main.get()));
+        const QString now = s.get("mk-Mary", "Password");
+        EXPECT_TRUE(now.startsWith("$argon2id$")) << now.toStdString();
+        EXPECT_TRUE(Passwords::verify(typed, now));
+    }
 }
 
 TEST_F(LoginTest, ChangePasswordWidensTheWindowExceptWhereANewPasswordIsNeededAnyway)
 {
     settings().save("Settings", "InitialPasswordSetup", "Done");
-    settings().save("jd-Jane", "Password", Passwords::hash("pw", 1000));
+    settings().save("jd-Jane", "Password", Passwords::hash("pw"));
     frmQLMLogin login;
     login.cmbUserName->setCurrentText("jd-Jane");
     EXPECT_FALSE(login.isWide());
@@ -189,7 +213,7 @@ TEST_F(LoginTest, GuardedCommandsAskTheLoggedInUsersPermission)
     EXPECT_EQ(runs, 1);
 
     settings().save("Settings", "InitialPasswordSetup", "Done");
-    settings().save("jd-Jane", "Password", Passwords::hash("pw", 1000));
+    settings().save("jd-Jane", "Password", Passwords::hash("pw"));
     expectLogin({"jd-Jane", "pw"});
     ASSERT_TRUE(frmQLMLogin::showLogin(main.get()));
 
@@ -213,8 +237,8 @@ TEST_F(LoginTest, StartUpWithProtectionLogsInAndShowsProfitabilityToItsUserOnly)
     s.save("Settings", "InitialSetup", "Done");
     s.save("Settings", "InitialPasswordSetup", "Done");
     s.save("Settings", "Trans", "jd-Jane,zeq-Kit");
-    s.save("zeq-Kit", "Password", Passwords::hash("k", 1000));
-    s.save("jd-Jane", "Password", Passwords::hash("j", 1000));
+    s.save("zeq-Kit", "Password", Passwords::hash("k"));
+    s.save("jd-Jane", "Password", Passwords::hash("j"));
 
     m_ui->expectDialog("frmQLMLogin", [](QDialog &d) {
         static_cast<frmQLMLogin &>(d).cmdCancel->click();

@@ -1,6 +1,7 @@
 #include "UsersFixture.h"
 
 #include "Passwords.h"
+#include "StoreFaults.h"
 #include "Values.h"
 #include "frmQLMOptions.h"
 #include "windows.h"
@@ -38,7 +39,7 @@ protected:
     void logIn(const QString &user)
     {
         settings().save("Settings", "InitialPasswordSetup", "Done");
-        settings().save(user, "Password", Passwords::hash("pw", 1000));
+        settings().save(user, "Password", Passwords::hash("pw"));
         expectLogin({user, "pw"});
         frmQLMLogin::showLogin(main.get());
     }
@@ -181,7 +182,7 @@ TEST_F(OptionsTest, PermissionsAreEditedPerUserAndAnOwnerKeepsChangePasswordInfo
     SettingsStore &s = settings();
     s.save("Settings", "EnablePassword", "True");
     s.save("jd-Jane", "ChangePasswordInfo", "1");
-    s.save("ow-Olga", "Password", Passwords::hash("olga", 1000));
+    s.save("ow-Olga", "Password", Passwords::hash("olga"));
     logIn("jd-Jane");
     ASSERT_EQ(main->CurrentUser, "jd-Jane");
 
@@ -280,6 +281,21 @@ TEST_F(OptionsTest, NoActivePracticeLeavesTheSixFixedRows)
         o.cmdCancel->click();
     });
     EXPECT_FALSE(settings().hasKey("Settings", "CompanyName"));
+}
+
+// OK with a store that refuses the saves: the error is shown, nothing of the OK is kept and the
+// window stays open with what was typed.
+TEST_F(OptionsTest, OkThatTheStoreRefusesSaysSoAndKeepsTheWindowOpen)
+{
+    refuseSavesOf(settings().fileName(), "CompanyName");
+    withOptions([this](frmQLMOptions &o) {
+        o.txtCompanyContact->setText("Ann");
+        m_ui->expectMessage("We have a problem in cmdOK!\n\nError Number: 1811\n\nError: refused");
+        o.cmdOK->click();
+        EXPECT_TRUE(o.isVisible());
+        o.reject();
+    });
+    EXPECT_FALSE(settings().hasKey("Settings", "CompanyContact"));
 }
 
 } // namespace

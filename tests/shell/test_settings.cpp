@@ -1,5 +1,6 @@
 #include "QlmTest.h"
 #include "SettingsStore.h"
+#include "StoreFaults.h"
 #include "Values.h"
 
 #include <QComboBox>
@@ -71,6 +72,108 @@ TEST_F(SettingsTest, MultiLineValueSurvivesIntoANewProcess)
     ASSERT_TRUE(child.waitForFinished(30000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_TRUE(out.contains("VALUE[" + address + "]")) << out.toStdString();
+}
+
+// Two copies of the program saving into one store at once: every save waits for the other's lock,
+// none fails and none is lost, single saves and batches alike.
+TEST_F(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
+{
+    constexpr int kSaves = 2000;
+    constexpr int kBatchSize = 25;
+    if (qEnvironmentVariableIsSet("QLM_CHILD_SAVES")) {
+        SettingsStore store(qEnvironmentVariable("QLM_CHILD_SAVES"));
+        const QString tag = qEnvironmentVariable("QLM_CHILD_TAG");
+        const bool batches = qEnvironmentVariable("QLM_CHILD_BATCH") == "1";
+        int failed = 0;
+        QString lastError;
+        for (int i = 0; i < kSaves;) {
+            if (batches) {
+                SettingsStore::Batch batch(store);
+                for (int k = 0; k < kBatchSize; ++k, ++i)
+                    store.save("Shared", QStringLiteral("%1-%2").arg(tag).arg(i), QString::number(i));
+                if (!batch.commit()) {
+                    failed += kBatchSize;
+                    lastError = store.lastError();
+                }
+            } else {
+                if (!store.save("Shared", QStringLiteral("%1-%2").arg(tag).arg(i), QString::number(i))) {
+                    ++failed;
+                    lastError = store.lastError();
+                }
+                ++i;
+            }
+        }
+        QTextStream(stdout) << "FAILED[" << failed << "] " << lastError;
+        return;
+    }
+
+    for (const char *batches : {"0", "1"}) {
+        SCOPED_TRACE(std::string("batches ") + batches);
+        const QString file = path(QStringLiteral("shared-%1.db").arg(batches));
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (const char *tag : {"A", "B"}) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QLM_CHILD_SAVES", file);
+            env.insert("QLM_CHILD_TAG", tag);
+            env.insert("QLM_CHILD_BATCH", batches);
+            child->setProcessEnvironment(env);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {"--gtest_filter=SettingsTest.TwoProcessesSavingAtOnceLoseNothing"});
+            children.push_back(std::move(child));
+        }
+        for (auto &child : children) {
+            ASSERT_TRUE(child->waitForFinished(300000));
+            const QString out = QString::fromUtf8(child->readAllStandardOutput());
+            EXPECT_TRUE(out.contains("FAILED[0]")) << out.toStdString();
+        }
+        SettingsStore store(file);
+        const auto all = store.getAll("Shared");
+        EXPECT_EQ(all.size(), 2 * kSaves);
+        for (const char *tag : {"A", "B"})
+            for (int i = 0; i < kSaves; i += 1)
+                if (store.get("Shared", QStringLiteral("%1-%2").arg(tag).arg(i)) != QString::number(i)) {
+                    ADD_FAILURE() << tag << "-" << i << " is missing";
+                    break;
+                }
+    }
+}
+
+// A batch is all or none: once one of its writes fails, nothing of it is kept, and the failure
+// is there to report.
+TEST_F(SettingsTest, AFailedSaveIsReportedAndUndoesItsBatch)
+{
+    SettingsStore &store = settings();
+    store.save("S", "Before", "1");
+    refuseSavesOf(store.fileName(), "Bad");
+
+    EXPECT_FALSE(store.save("S", "Bad", "x"));
+    EXPECT_EQ(store.lastErrorNumber(), 1811); // SQLITE_CONSTRAINT_TRIGGER
+    EXPECT_EQ(store.lastError(), "refused");
+    {
+        SettingsStore::Batch batch(store);
+        EXPECT_TRUE(store.save("S", "First", "1"));
+        EXPECT_TRUE(store.save("S", "Before", "changed"));
+        EXPECT_FALSE(store.save("S", "Bad", "x"));
+        EXPECT_FALSE(store.save("S", "After", "1")); // refused: the batch has failed
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(store.getAll("S"), (QList<QPair<QString, QString>>{{"Before", "1"}}));
+    EXPECT_EQ(store.lastError(), "refused");
+
+    // The store goes on working after a failed batch; a nested batch commits with the outer one.
+    {
+        SettingsStore::Batch outer(store);
+        {
+            SettingsStore::Batch inner(store);
+            store.save("S", "Inner", "1");
+        }
+        store.save("S", "Outer", "1");
+        EXPECT_TRUE(outer.commit());
+    }
+    reopenSettings();
+    EXPECT_EQ(settings().get("S", "Inner"), "1");
+    EXPECT_EQ(settings().get("S", "Outer"), "1");
 }
 
 TEST(NameList, ReadsAndWritesTheStoredForm)
