@@ -7,7 +7,9 @@
 #include "frmQLMOptions.h"
 #include "frmQLMPracticeInfo.h"
 #include "frmQLMProjectForm.h"
+#include "frmQLMReferringDoctorReport.h"
 #include "frmQLMTransInformation.h"
+#include "frmQLMUpdateRefferalDatabase.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
 
@@ -40,4 +42,10 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
     });
+    // Update Referral Database (Tools menu); the main window checks "UpdateReferralDatabase".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuUpdateReferralDatabase"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMUpdateRefferalDatabase; });
+    // Referring Doctor Report (Reports menu); the main window checks "ReferringDoctorReport".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuReferringDoctorReport"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMReferringDoctorReport; });
 }
