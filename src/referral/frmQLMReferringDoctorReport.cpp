@@ -69,6 +69,10 @@ frmQLMReferringDoctorReport::frmQLMReferringDoctorReport(QWidget *parent) : Chil
     FGReferringDoctor->hide();
     lblTotalRecordCount = named(new QLabel, "lblTotalRecordCount");
 
+    // The six fields fit without scrolling; the rest of the window is the report's.
+    for (QListWidget *list : {lstFields, lstSort})
+        list->setMaximumHeight(fontMetrics().lineSpacing() * 6 + 4 * list->frameWidth() + 8);
+
     auto *choices = new QGridLayout;
     choices->addWidget(new QLabel(QStringLiteral("Select Doctor")), 0, 0);
     choices->addWidget(cmbDoctor, 1, 0);
@@ -93,6 +97,7 @@ frmQLMReferringDoctorReport::frmQLMReferringDoctorReport(QWidget *parent) : Chil
     layout->addLayout(buttons);
     layout->addWidget(lblTotalRecordCount);
     layout->addWidget(FGReferringDoctor, 1);
+    layout->addStretch(); // takes the room while the table is hidden
 
     // Opening.
     fillCheckList(lstFields, {kDrLastNameField, kDrAddressField});

@@ -30,6 +30,9 @@ public:
     QTableWidget *FGReferringDoctor = nullptr;
     QLabel *lblTotalRecordCount = nullptr;
 
+    // Room for the report table below the choices.
+    QSize sizeHint() const override { return {880, 480}; }
+
     void cmdRun_Click();
     void cmdUp_Click() { moveField(-1); }
     void cmdDown_Click() { moveField(1); }
