@@ -250,3 +250,31 @@ bool DataBinding::deleteCurrent()
     m_error.clear();
     return true;
 }
+
+bool DataBinding::beginChanges()
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_connection->database().transaction())
+        return fail(m_connection->database().lastError().text());
+    return true;
+}
+
+bool DataBinding::commitChanges()
+{
+    if (!m_connection || !m_connection->isOpen())
+        return fail(QStringLiteral("No changes were begun."));
+    QSqlDatabase db = m_connection->database();
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return fail(error);
+    }
+    return true;
+}
+
+void DataBinding::rollbackChanges()
+{
+    if (m_connection && m_connection->isOpen())
+        m_connection->database().rollback();
+}

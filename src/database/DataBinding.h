@@ -63,6 +63,12 @@ public:
     void cancelUpdate();
     bool deleteCurrent();
 
+    // Groups the changes that follow into one durable write, so that many rows cost one
+    // commit; commitChanges fails (and nothing of the group is kept) when the write fails.
+    bool beginChanges();
+    bool commitChanges();
+    void rollbackChanges();
+
     QString errorString() const { return m_error; }
 
 private:

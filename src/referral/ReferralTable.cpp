@@ -121,6 +121,45 @@ bool add(DataBinding &binding, const Row &row)
     return binding.update();
 }
 
+int storeExtracted(DataBinding &binding, const QList<Row> &rows, const QString &initials, bool letter)
+{
+    int added = 0;
+    for (Row row : rows) {
+        row.doctorInt = initials;
+        if (letter) {
+            row.lastName = row.firstName = kAddressOnly;
+            row.suffix.clear();
+            row.dateEntered = kAddressOnlyDate;
+        }
+        if (row.drAddress.trimmed().isEmpty())
+            continue;
+        if (row.drLastName.trimmed().isEmpty() || row.drTitle.trimmed().isEmpty()) {
+            const DoctorName name = doctorNameOf(row.drAddress);
+            row.drTitle = name.title;
+            row.drLastName = name.lastName;
+        }
+        const Row s = storedRow(row);
+        const QChar unread = QLatin1Char('*');
+        if (s.lastName.contains(unread) || s.firstName.contains(unread) || s.drAddress.contains(unread)
+            || s.drLastName.contains(unread))
+            continue;
+        if (contains(binding, s))
+            continue;
+        if (!binding.errorString().isEmpty())
+            return added;
+        if (s.drTitle != QStringLiteral("Dr.")
+            && msgBox(QString(s.drAddress).replace(QLatin1Char('\r'), QLatin1Char('\n')) + QStringLiteral("\n\nThis Address does not have a doctor.  Would you like to add this address?"),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon,
+                      QStringLiteral("Caution! Confirm if you want to add data to database?"))
+                   != QMessageBox::Yes)
+            continue;
+        if (!add(binding, s))
+            return added;
+        ++added;
+    }
+    return added;
+}
+
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error)
 {
     DataBinding binding;

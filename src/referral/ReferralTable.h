@@ -71,6 +71,16 @@ bool add(DataBinding &binding, const Row &row);
 // Puts the values of the row into the binding's current or new record (stored form).
 void setValues(DataBinding &binding, const Row &row);
 
+// Stores the referring doctors read from one note (or, with `letter`, the addresses of one
+// letter, kept as "AddressOnly" rows dated "01/01/2000") for the dictating doctor `initials`.
+// The rows come prepared (names normalised, addresses cleaned, dates written out). A row without
+// an address, with "*" (an unread word) in a name or the address, or whose referring doctor the
+// patient already has, is not stored; an address that does not start with "Dr." is stored only
+// when the user confirms it. Returns the number of rows added; a database error stops the rows
+// and is left in binding.errorString(). A caller storing a whole document's notes groups them
+// with binding.beginChanges() / commitChanges(), so the document costs one durable write.
+int storeExtracted(DataBinding &binding, const QList<Row> &rows, const QString &initials, bool letter);
+
 // The rows of one doctor (or all), in the order the windows show them.
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error = nullptr);
 

@@ -304,4 +304,25 @@ TEST_F(DatabaseTest, BindingOrdersRecordsAndReportsARecordDeletedMeanwhile)
     data.moveNext();
     EXPECT_FALSE(data.deleteCurrent());
     EXPECT_EQ(data.recordCount(), 3);
+
+    // A group of changes is kept whole on commit and dropped whole on rollback.
+    const auto countRows = [] {
+        DataBinding fresh("tblQLMDatabase");
+        fresh.setDatabaseName(QlmDatabase::path());
+        fresh.refresh();
+        return fresh.recordCount();
+    };
+    for (const bool keep : {false, true}) {
+        ASSERT_TRUE(data.beginChanges());
+        for (int i = 0; i < 2; ++i) {
+            data.addNew();
+            data.setValue("fldPTLastName", "grouped");
+            ASSERT_TRUE(data.update());
+        }
+        if (keep)
+            ASSERT_TRUE(data.commitChanges()) << data.errorString().toStdString();
+        else
+            data.rollbackChanges();
+        EXPECT_EQ(countRows(), keep ? 4 : 2);
+    }
 }

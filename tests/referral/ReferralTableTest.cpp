@@ -109,3 +109,43 @@ TEST_F(ReferralTableTest, ReferralDoctorsAreActiveDoctorsOfActivePracticesThatKe
     addDoctor("Second", "DEF");
     EXPECT_EQ(referralDoctors(*m_store), (QStringList{"ABC", "DEF"}));
 }
+
+TEST_F(ReferralTableTest, StoringANoteOrLetterTwiceAddsItsReferringDoctorsOnce)
+{
+    DataBinding b;
+    b.setDatabaseName(QlmDatabase::path());
+    const QString hospital = "Mercy Hospital\rRecords\rTown, ST 12345";
+    const QString confirm = "Mercy Hospital\nRecords\nTown, ST 12345\n\n"
+                            "This Address does not have a doctor.  Would you like to add this address?";
+    const QList<Row> note = {
+        row("", "O'Brien", "Mary", "Dr. John Smith, MD\r1 Main St.\rCity, ST 12345", "", ""),
+        row("", "O'Brien", "Mary", "Dr. Ann Lee\r3 Elm", "", ""),
+        row("", "O'Brien", "Mary", hospital, "", ""),
+        row("", "O'Brien", "Mary", "", "", ""),                     // no address
+        row("", "O'Brien", "Ma*", "Dr. Kay Unread\r1 Oak", "", ""),  // an unread name
+        row("", "O'Brien", "Mary", "Dr. * Kay\r1 Oak", "", ""),      // an unread word in the address
+    };
+    m_ui->expectMessage(confirm, QMessageBox::No);
+    EXPECT_EQ(storeExtracted(b, note, "ABC", false), 2);
+    m_ui->expectMessage(confirm, QMessageBox::Yes);
+    EXPECT_EQ(storeExtracted(b, note, "ABC", false), 1) << "the same note again adds only what was declined";
+    EXPECT_EQ(storeExtracted(b, note, "ABC", false), 0);
+    EXPECT_EQ(storeExtracted(b, note.mid(0, 1), "XYZ", false), 1) << "another dictating doctor's patient";
+
+    const QList<Row> letter = {row("", "", "", "Dr. John Smith, MD\r1 Main St.\rCity, ST 12345", "", "")};
+    EXPECT_EQ(storeExtracted(b, letter, "ABC", true), 1);
+    EXPECT_EQ(storeExtracted(b, letter, "ABC", true), 0);
+
+    const auto rows = ReferralTable::rowsOfDoctor(QlmDatabase::path(), "ABC");
+    ASSERT_EQ(rows.size(), 4);
+    const Row &addressOnly = rows.at(0);
+    EXPECT_EQ(addressOnly.lastName, "AddressOnly");
+    EXPECT_EQ(addressOnly.firstName, "AddressOnly");
+    EXPECT_EQ(addressOnly.dateEntered, "01/01/2000");
+    EXPECT_EQ(addressOnly.drLastName, "Dr. Smith");
+    EXPECT_EQ(rows.at(1).lastName, "O:Brien");
+    EXPECT_EQ(rows.at(1).drTitle, "Dr.");
+    EXPECT_EQ(rows.at(1).dateEntered, "March 4, 2026");
+    EXPECT_EQ(rows.at(3).drAddress, hospital);
+    EXPECT_EQ(rows.at(3).drTitle, "Mercy");
+}
