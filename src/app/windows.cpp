@@ -8,10 +8,12 @@
 #include "frmQLMOptions.h"
 #include "frmQLMPracticeInfo.h"
 #include "frmQLMProjectForm.h"
+#include "frmQLMReferringDoctorReport.h"
 #include "frmQLMTransInformation.h"
 #include "InitialData.h"
 #include "frmQLMProductionSummary.h"
 #include "frmQLMUpdateProductionSelection.h"
+#include "frmQLMUpdateRefferalDatabase.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
 
@@ -63,4 +65,10 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProcessBilling"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMBillingForm(main.wordApp());
     });
+    // Update Referral Database (Tools menu); the main window checks "UpdateReferralDatabase".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuUpdateReferralDatabase"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMUpdateRefferalDatabase; });
+    // Referring Doctor Report (Reports menu); the main window checks "ReferringDoctorReport".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuReferringDoctorReport"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMReferringDoctorReport; });
 }

@@ -20,6 +20,8 @@ bool equalValues(const QVariant &a, const QVariant &b)
 }
 
 const QString kId = QStringLiteral("ID");
+// Another window (or program) deleted the record after it was read.
+const QString kGone = QStringLiteral("The record no longer exists; it was deleted meanwhile.");
 
 } // namespace
 
@@ -37,10 +39,11 @@ void DataBinding::setDatabaseName(const QString &fileName)
     m_pos = -1;
 }
 
-void DataBinding::setRecordSource(const QString &table, const Criteria &where)
+void DataBinding::setRecordSource(const QString &table, const Criteria &where, const QStringList &orderBy)
 {
     m_table = table;
     m_where = where;
+    m_orderBy = orderBy;
 }
 
 bool DataBinding::fail(const QString &error)
@@ -82,7 +85,14 @@ bool DataBinding::refresh()
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + kId;
+    QStringList order;
+    for (const QString &field : m_orderBy) {
+        if (!isName(field))
+            return fail(QStringLiteral("\"%1\" is not a field name.").arg(field));
+        order << field + QStringLiteral(" COLLATE NOCASE");
+    }
+    order << kId;
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
@@ -199,6 +209,8 @@ bool DataBinding::update()
         query.bindValue(i, m_records.at(m_pos).value(kId));
     if (!query.exec())
         return fail(query.lastError().text());
+    if (!m_adding && query.numRowsAffected() == 0)
+        return fail(kGone);
 
     // Keep the record set in step without running the source again.
     if (m_adding) {
@@ -231,7 +243,38 @@ bool DataBinding::deleteCurrent()
     query.bindValue(0, m_records.at(m_pos).value(kId));
     if (!query.exec())
         return fail(query.lastError().text());
+    const bool gone = query.numRowsAffected() == 0;
     m_records.removeAt(m_pos);
+    if (gone)
+        return fail(kGone);
     m_error.clear();
     return true;
+}
+
+bool DataBinding::beginChanges()
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_connection->database().transaction())
+        return fail(m_connection->database().lastError().text());
+    return true;
+}
+
+bool DataBinding::commitChanges()
+{
+    if (!m_connection || !m_connection->isOpen())
+        return fail(QStringLiteral("No changes were begun."));
+    QSqlDatabase db = m_connection->database();
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return fail(error);
+    }
+    return true;
+}
+
+void DataBinding::rollbackChanges()
+{
+    if (m_connection && m_connection->isOpen())
+        m_connection->database().rollback();
 }

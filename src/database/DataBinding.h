@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -29,8 +30,9 @@ public:
     void setDatabaseName(const QString &fileName);
     QString databaseName() const { return m_fileName; }
 
-    // Takes effect at the next refresh.
-    void setRecordSource(const QString &table, const Criteria &where = {});
+    // Takes effect at the next refresh. The records come in the order of `orderBy` (field
+    // names, text compared without regard to case), then in the order they were stored.
+    void setRecordSource(const QString &table, const Criteria &where = {}, const QStringList &orderBy = {});
 
     // Runs the record source and goes to the first record; false on a database error.
     bool refresh();
@@ -61,6 +63,12 @@ public:
     void cancelUpdate();
     bool deleteCurrent();
 
+    // Groups the changes that follow into one durable write, so that many rows cost one
+    // commit; commitChanges fails (and nothing of the group is kept) when the write fails.
+    bool beginChanges();
+    bool commitChanges();
+    void rollbackChanges();
+
     QString errorString() const { return m_error; }
 
 private:
@@ -72,6 +80,7 @@ private:
     QString m_table;      // the record source, from the next refresh on
     QString m_openTable;  // the table the records came from: where changes go
     Criteria m_where;
+    QStringList m_orderBy;
     std::unique_ptr<QlmConnection> m_connection;
     QList<QSqlRecord> m_records;
     int m_pos = -1;

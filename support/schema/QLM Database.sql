@@ -36,4 +36,8 @@ CREATE TABLE tblQLMDatabase (
     fldDateEntered TEXT,
     fldDoctorInt TEXT
 );
-CREATE INDEX idxQLMDatabasePatient ON tblQLMDatabase (fldPTLastName, fldDoctorInt);
+-- Names are found without regard to case, so the indexes compare that way too: a patient's rows
+-- of one dictating doctor, and all rows of one dictating doctor in the order windows show them.
+CREATE INDEX idxQLMDatabasePatient ON tblQLMDatabase (fldPTLastName COLLATE NOCASE, fldDoctorInt COLLATE NOCASE);
+CREATE INDEX idxQLMDatabaseDoctor ON tblQLMDatabase (fldDoctorInt COLLATE NOCASE, fldPTLastName COLLATE NOCASE,
+                                                     fldPTFirstName COLLATE NOCASE, fldDrAddress COLLATE NOCASE);

@@ -269,3 +269,60 @@ TEST_F(DatabaseTest, ChangesGoToTheTableTheRecordsCameFrom)
     EXPECT_FALSE(fresh.update());
     EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMTrans"), QStringList{"1"});
 }
+
+TEST_F(DatabaseTest, BindingOrdersRecordsAndReportsARecordDeletedMeanwhile)
+{
+    useCopyOfDeliveredDatabase();
+    DataBinding data("tblQLMDatabase");
+    data.setDatabaseName(QlmDatabase::path());
+    ASSERT_TRUE(data.refresh());
+    for (const char *last : {"smith", "Adams", "Brown", "adams"}) {
+        data.addNew();
+        data.setValue("fldPTLastName", last);
+        ASSERT_TRUE(data.update());
+    }
+    // Ordered without regard to case; equal names keep the order they were stored in.
+    data.setRecordSource("tblQLMDatabase", {}, {"fldPTLastName"});
+    ASSERT_TRUE(data.refresh());
+    QStringList order;
+    for (; !data.eof(); data.moveNext())
+        order << data.text("fldPTLastName");
+    EXPECT_EQ(order, (QStringList{"Adams", "adams", "Brown", "smith"}));
+    data.setRecordSource("tblQLMDatabase", {}, {"fldPTLastName; DROP TABLE tblQLMDatabase"});
+    EXPECT_FALSE(data.refresh());
+
+    // Another binding deletes the first two records after this one read them.
+    data.setRecordSource("tblQLMDatabase");
+    ASSERT_TRUE(data.refresh());
+    DataBinding other("tblQLMDatabase");
+    other.setDatabaseName(QlmDatabase::path());
+    ASSERT_TRUE(other.refresh());
+    ASSERT_TRUE(other.deleteCurrent());
+    ASSERT_TRUE(other.deleteCurrent());
+    data.setValue("fldPTFirstName", "Ann");
+    EXPECT_FALSE(data.update()) << "a change that reached no record is not a success";
+    data.moveNext();
+    EXPECT_FALSE(data.deleteCurrent());
+    EXPECT_EQ(data.recordCount(), 3);
+
+    // A group of changes is kept whole on commit and dropped whole on rollback.
+    const auto countRows = [] {
+        DataBinding fresh("tblQLMDatabase");
+        fresh.setDatabaseName(QlmDatabase::path());
+        fresh.refresh();
+        return fresh.recordCount();
+    };
+    for (const bool keep : {false, true}) {
+        ASSERT_TRUE(data.beginChanges());
+        for (int i = 0; i < 2; ++i) {
+            data.addNew();
+            data.setValue("fldPTLastName", "grouped");
+            ASSERT_TRUE(data.update());
+        }
+        if (keep)
+            ASSERT_TRUE(data.commitChanges()) << data.errorString().toStdString();
+        else
+            data.rollbackChanges();
+        EXPECT_EQ(countRows(), keep ? 4 : 2);
+    }
+}
