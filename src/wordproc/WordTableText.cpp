@@ -34,17 +34,21 @@ void Document::convertTablesToText()
     onEdit(d, [&] {
         Reference<frame::XDispatchProvider> frame(d->model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
         Reference<frame::XDispatchHelper> helper = frame::DispatchHelper::create(coreOf(d).remote);
-        // A table that holds another converts only once the inner one is text: each round converts
-        // the first table, in document order, that the office lets go.
-        for (;;) {
+        // Each round converts the first table, in document order, that the office lets go; a table
+        // holding another may have to wait for the inner one.
+        bool converted = true;
+        while (converted) {
             Reference<container::XIndexAccess> all = tables(*d);
-            const sal_Int32 count = all->getCount();
-            if (count == 0)
-                break;
-            bool converted = false;
-            for (sal_Int32 i = 0; i < count && !converted; ++i)
+            converted = false;
+            for (sal_Int32 i = 0; i < all->getCount() && !converted; ++i)
                 converted = convertTable(*d, helper, frame, Reference<text::XTextTable>(all->getByIndex(i), UNO_QUERY_THROW));
-            if (!converted)
+        }
+        // Tables in headers, footers and frames are not the document's text and may stay.
+        const Reference<uno::XInterface> mainText(d->body, UNO_QUERY);
+        Reference<container::XIndexAccess> left = tables(*d);
+        for (sal_Int32 i = 0; i < left->getCount(); ++i) {
+            Reference<text::XTextTable> table(left->getByIndex(i), UNO_QUERY_THROW);
+            if (Reference<uno::XInterface>(table->getAnchor()->getText(), UNO_QUERY) == mainText)
                 throw WordError(WordError::CommandFailed, QStringLiteral("The tables could not be converted to text."));
         }
         viewCursor(*d)->gotoStart(false);
