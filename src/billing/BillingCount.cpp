@@ -142,6 +142,10 @@ bool collapseBlankLines(Document &doc)
 Counts countDocument(Document &doc, const QString &fileName, const QString &fileType, const BillingRules &rules)
 {
     doc.activate();
+    // A note headed by a wide table (more than five columns) is counted as running text: all its
+    // tables become tab-separated paragraphs first.
+    if (fileType == QLatin1String("Note") && doc.tableCount() > 0 && doc.tableColumns(1) > 5)
+        doc.convertTablesToText();
     Counts c;
     if (fileType == QLatin1String("Label")) {
         c.total = c.trans = labelUnits(doc, rules);

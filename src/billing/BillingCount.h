@@ -59,7 +59,8 @@ struct Counts
     qint64 trans = 0;
 };
 
-// Counts an open document by the rules: labels without preparation, other documents after the
+// Counts an open document by the rules: a note whose first table has more than five columns after
+// turning its tables into text, labels without preparation, other documents after the
 // blank-line and font passes, the comments deduction on the trans count and the rush
 // multiplier on the total. The document is changed for counting and must be closed unsaved.
 // Throws WordError.

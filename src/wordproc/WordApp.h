@@ -18,6 +18,7 @@
 //   doc.saveAs(dir + "/x.doc");                // ".doc" = Word 97; a name without a known ending gets ".doc"
 //   PrintOptions p; p.pages = "1,3,5-7"; p.copies = 2; p.printer = "Office_Laser"; doc.printOut(p);
 //   p.pdfFile = "/tmp/x.pdf"; doc.printOut(p);  // the same pages and copies to a PDF file instead
+//   doc.convertTablesToText();                 // every table becomes tab-separated paragraphs
 //   doc.close(false);                          // discard; close(true) saves first
 //
 //   Selection sel = word.selection();          // the active document's selection (a view cursor)
@@ -145,6 +146,9 @@ public:
     int tableColumns(int table) const;
     QString cellText(int table, int row, int column) const;
     void clearTableBorders(int table);   // all borders off, no shadow
+    // Every table, nested ones too, becomes text: a row is a paragraph, its cells joined by tabs,
+    // a cell of several paragraphs keeps them. The selection returns to the start.
+    void convertTablesToText();
 
     QString property(DocProperty which) const;
     void setProperty(DocProperty which, const QString &value);

@@ -324,6 +324,61 @@ TEST_F(BillingRunTest, CountingMethodsOnRealDocuments)
     }
 }
 
+TEST_F(BillingRunTest, NoteWithAWideFirstTableCountsItsTablesAsText)
+{
+    // A header table of one row whose long first cell wraps in its narrow column, then two lines.
+    // As text the row is one tabbed line, so the note has 3 lines.
+    const auto writeTableNote = [&](const QString &name, int columns) {
+        QByteArray cells = "<table:table-cell><text:p>Smith, Johnathan Alexander</text:p></table:table-cell>";
+        for (int c = 2; c <= columns; ++c)
+            cells += "<table:table-cell><text:p>C" + QByteArray::number(c) + "</text:p></table:table-cell>";
+        QFile f(path("table.fodt"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document"
+                " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                "<office:body><office:text><table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\""
+                + QByteArray::number(columns) + "\"/><table:table-row>" + cells
+                + "</table:table-row></table:table><text:p>Body line one</text:p><text:p>Body line two</text:p>"
+                  "</office:text></office:body></office:document>\n");
+        f.close();
+        Document doc = word().open(path("table.fodt"));
+        doc.saveAs(QDir(folder(kLakeside)).filePath(name));
+        doc.close(false);
+        return QDir(folder(kLakeside)).filePath(name);
+    };
+    BillingRules actual;
+    actual.units = "Lines";
+    actual.actualLines = true;
+
+    const struct
+    {
+        const char *name;
+        int columns;
+        const char *type;
+        bool asText;
+    } cases[] = {
+        {"6-5 wide.doc", 6, "Note", true},
+        {"6-5 five.doc", 5, "Note", false},    // five columns: a table as laid out
+        {"6-5 letter.doc", 6, "Letter", false}, // only notes are converted
+    };
+    for (const auto &c : cases) {
+        const QString file = writeTableNote(c.name, c.columns);
+        const int asLaidOut = laidOutLines(file);
+        EXPECT_GT(asLaidOut, 3) << c.name; // the wrapped cell takes lines of its own
+        Document doc = word().open(file);
+        const BillingCount::Counts counts = BillingCount::countDocument(doc, c.name, c.type, actual);
+        doc.close(false);
+        EXPECT_EQ(counts.total, c.asText ? 3 : asLaidOut) << c.name;
+        EXPECT_EQ(counts.trans, counts.total) << c.name;
+    }
+    // Counting changed only the office's copy: the file keeps its table.
+    Document kept = word().open(QDir(folder(kLakeside)).filePath("6-5 wide.doc"));
+    EXPECT_EQ(kept.tableCount(), 1);
+}
+
 TEST_F(BillingRunTest, LinesAgreeWithThePrintedPdf)
 {
     QStringList paragraphs;

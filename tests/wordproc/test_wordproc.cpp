@@ -604,6 +604,54 @@ TEST_F(WordProcTest, TablesCellsAndTheirText)
     EXPECT_TRUE(doc.text().endsWith(QStringLiteral("After the grid ABC/xyz")));
 }
 
+// A note with a six-column header table, one cell holding a table of its own, a body and a
+// second, narrow table.
+const char kWideTableDoc[] = R"(
+  <table:table table:name="T1"><table:table-column table:number-columns-repeated="6"/>
+   <table:table-row><table:table-cell><text:p>Smith, John</text:p></table:table-cell>
+    <table:table-cell><text:p>03/12/03</text:p></table:table-cell><table:table-cell><text:p>Visit</text:p></table:table-cell>
+    <table:table-cell><text:p/></table:table-cell><table:table-cell><text:p>Dr. Lee</text:p><text:p>Room 4</text:p></table:table-cell>
+    <table:table-cell><table:table table:name="T2"><table:table-column table:number-columns-repeated="2"/>
+      <table:table-row><table:table-cell><text:p>N1</text:p></table:table-cell><table:table-cell><text:p>N2</text:p></table:table-cell></table:table-row>
+      <table:table-row><table:table-cell><text:p>N3</text:p></table:table-cell><table:table-cell><text:p>N4</text:p></table:table-cell></table:table-row>
+     </table:table><text:p/></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell><text:p>A2</text:p></table:table-cell><table:table-cell><text:p>B2</text:p></table:table-cell>
+    <table:table-cell><text:p>C2</text:p></table:table-cell><table:table-cell><text:p>D2</text:p></table:table-cell>
+    <table:table-cell><text:p>E2</text:p></table:table-cell><table:table-cell><text:p>F2</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>Body of the note.</text:p>
+  <table:table table:name="T3"><table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>Left</text:p></table:table-cell><table:table-cell><text:p>Right</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>Last</text:p>
+)";
+
+TEST_F(WordProcTest, TablesConvertToTabbedTextNestedOnesToo)
+{
+    Document doc = word().open(writeFile(QStringLiteral("wide.fodt"), flatOdt(kWideTableDoc)));
+    ASSERT_EQ(doc.tableCount(), 3);
+    ASSERT_EQ(doc.tableColumns(1), 6);
+    Selection sel = doc.selection();
+    sel.homeKey(Unit::Story);
+    sel.endKey(Unit::Story); // the conversion brings the cursor back from anywhere
+
+    doc.convertTablesToText();
+    EXPECT_EQ(doc.tableCount(), 0);
+    // Rows become paragraphs with tabs between the cells; a cell's own paragraphs and the nested
+    // table's rows stay paragraphs inside the row's text.
+    EXPECT_EQ(doc.text(), QStringLiteral("Smith, John\t03/12/03\tVisit\t\tDr. Lee\rRoom 4\tN1\tN2\rN3\tN4\r\r"
+                                         "A2\tB2\tC2\tD2\tE2\tF2\rBody of the note.\rLeft\tRight\rLast"));
+    EXPECT_FALSE(sel.inTable());
+    EXPECT_EQ(sel.start(), 0);
+    EXPECT_EQ(sel.end(), 0);
+
+    // Counting sees plain paragraphs now; a document without tables is left as it is.
+    EXPECT_EQ(doc.statistics().paragraphs, 7);
+    const QString converted = doc.text();
+    doc.convertTablesToText();
+    EXPECT_EQ(doc.text(), converted);
+}
+
 TEST_F(WordProcTest, TemplatesAndInsertedFilesFromTheProgramFolder)
 {
     const QString breakPage = Places::supportFile(QStringLiteral("QLM Doctor Break.doc"));
