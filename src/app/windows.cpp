@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include "BillingReportPrint.h"
+#include "Directories.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMLogin.h"
@@ -40,4 +42,13 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
     });
+    // Printed reports: the billing report's Print (its button and File > Print) and the two
+    // directories of the Reports menu; the main window checks "DoctorTransDirectory".
+    frmQLMBillingReport::printHandler = [](frmQLMBillingReport &form) {
+        BillingReportPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuDoctorDirectory"),
+                                      [](frmQLMMainForm &main) { Directories::printDoctorDirectory(main.wordApp()); });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuTransDirectory"),
+                                      [](frmQLMMainForm &main) { Directories::printTransDirectory(main.wordApp()); });
 }

@@ -1898,3 +1898,12 @@ int wordprocBareLineCount(WordApp &app, const QString &path)
     Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
     return n;
 }
+
+// ------------------------------------------------------------------------- for the other files
+
+#include "SelectionAccess.h"
+
+void wordproc_detail::editAtSelection(const std::shared_ptr<DocState> &d, const EditStep &step)
+{
+    onEdit(d, [&] { step(d->model, viewCursor(*d)); });
+}
