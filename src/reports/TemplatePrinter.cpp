@@ -128,16 +128,29 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
     const QString folder = Places::programFolder();
     const QString kept = QDir(folder).filePath(report.workingName + QStringLiteral(".doc"));
     const QString temporary = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(".doc"));
+    const QString pageCopy = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(" page.doc"));
+    struct RemovePageCopy
+    {
+        QString path;
+        ~RemovePageCopy() { QFile::remove(path); }
+    } removePageCopy{pageCopy};
     for (int attempt = 1;; ++attempt) {
         Document doc;
         try {
             if (!step(report, [&] {
                     doc = m_word.open(templatePath);
+                    // The report's own values are the same on every page: a copy of the template
+                    // that holds them is what each new page inserts.
+                    for (const auto &[placeholder, value] : report.placeholders)
+                        replaceEverywhere(doc.selection(), placeholder, value);
+                    doc.saveAs(pageCopy);
                     doc.saveAs(temporary);
                     doc.selection().homeKey(Unit::Story);
                 }))
                 return Result::Failed;
-            fill(doc, report, sections);
+            step(report, [&] { doc.lockLayout(); });
+            fill(doc, report, sections, pageCopy);
+            step(report, [&] { doc.unlockLayout(); });
             const bool printed = printDocument(doc, report);
             if (!keep(doc, temporary, kept, report))
                 return Result::Failed;
@@ -159,14 +172,13 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
     }
 }
 
-bool TemplatePrinter::fill(Document &doc, const TemplateReport &report, const QList<ReportSection> &sections)
+bool TemplatePrinter::fill(Document &doc, const TemplateReport &report, const QList<ReportSection> &sections,
+                           const QString &pageCopy)
 {
-    const QString templatePath = Places::supportFile(report.templateFile);
     bool ok = true;
     for (int s = 0; s < sections.size(); ++s) {
         const ReportSection &section = sections[s];
-        QList<QPair<QString, QString>> values = report.placeholders;
-        values += section.placeholders;
+        const QList<QPair<QString, QString>> &values = section.placeholders;
         const QList<QList<int>> pages = paginate(report, section.lines);
         for (int p = 0; p < pages.size(); ++p) {
             const int page = p + 1;
@@ -178,7 +190,7 @@ bool TemplatePrinter::fill(Document &doc, const TemplateReport &report, const QL
                                            p > 0 ? QStringLiteral("Continued to Page %1").arg(page) : QString());
                          sel.endKey(Unit::Story);
                          sel.insertBreak();
-                         sel.insertFile(templatePath);
+                         sel.insertFile(pageCopy);
                          // The copy's own last paragraph mark stays; the one the break made goes.
                          sel.endKey(Unit::Story);
                          sel.moveLeft(Unit::Character, 1, true);

@@ -95,7 +95,7 @@ public:
     static void setDirectTarget(const std::optional<Ui::PrintChoice> &target);
 
 private:
-    bool fill(Document &doc, const TemplateReport &report, const QList<ReportSection> &sections);
+    bool fill(Document &doc, const TemplateReport &report, const QList<ReportSection> &sections, const QString &pageCopy);
     bool printDocument(Document &doc, const TemplateReport &report);
     bool keep(Document &doc, const QString &temporary, const QString &kept, const TemplateReport &report);
 

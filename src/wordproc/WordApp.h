@@ -159,6 +159,12 @@ public:
     QString property(DocProperty which) const;
     void setProperty(DocProperty which, const QString &value);
 
+    // Holds the layout back while many edits are made (the pages of a printed report) and lays
+    // the document out once at the unlock; locks nest. Line and page measures and moves by line
+    // are only right again after the last unlock.
+    void lockLayout();
+    void unlockLayout();
+
     Selection selection() const;
 
     bool operator==(const Document &other) const { return d == other.d; }

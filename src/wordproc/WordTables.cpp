@@ -1,5 +1,6 @@
-// Typing many rows into a table at once: a page of a printed report is one array of texts and a
-// few format calls, where cell-by-cell typing costs several office round trips per cell.
+// Editing in bulk: many rows typed into a table at once (a page of a printed report is one array
+// of texts and a few format calls, where cell-by-cell typing costs several office round trips per
+// cell), and the layout held back while a long series of edits is made.
 
 #include "SelectionAccess.h"
 
@@ -55,7 +56,7 @@ rtl::OUString ou(const QString &s)
 
 void Selection::typeTable(const QList<TableLine> &lines)
 {
-    wordproc_detail::editAtSelection(d, [&](const Reference<frame::XModel> &, const Reference<text::XTextViewCursor> &vc) {
+    wordproc_detail::editAtSelection(d, [&](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &vc) {
         Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
         Reference<text::XTextTable> table;
         ps->getPropertyValue("TextTable") >>= table;
@@ -71,6 +72,19 @@ void Selection::typeTable(const QList<TableLine> &lines)
         if (lines.isEmpty())
             return;
 
+        // The view lays the document out once at the end, not after every row and cell.
+        model->lockControllers();
+        struct Unlock
+        {
+            const Reference<frame::XModel> &model;
+            ~Unlock()
+            {
+                try {
+                    model->unlockControllers();
+                } catch (const uno::Exception &) {
+                }
+            }
+        } unlock{model};
         const int columns = table->getColumns()->getCount();
         const int width = columns - column;
         const int count = int(lines.size());
@@ -117,5 +131,20 @@ void Selection::typeTable(const QList<TableLine> &lines)
         const int lastWidth = std::clamp(int(lines.last().size()), 1, width);
         Reference<text::XText> last(cells->getCellByPosition(column + lastWidth - 1, row + count - 1), UNO_QUERY_THROW);
         vc->gotoRange(last->getEnd(), false);
+    });
+}
+
+void Document::lockLayout()
+{
+    wordproc_detail::editAtSelection(d, [](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &) {
+        model->lockControllers();
+    });
+}
+
+void Document::unlockLayout()
+{
+    wordproc_detail::editAtSelection(d, [](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &) {
+        if (model->hasControllersLocked())
+            model->unlockControllers();
     });
 }
