@@ -4,6 +4,7 @@
 #include "Directories.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
+#include "frmQLMHistoricReport.h"
 #include "frmQLMLogin.h"
 #include "frmQLMMainForm.h"
 #include "frmQLMOptions.h"
@@ -51,4 +52,8 @@ void registerWindows()
                                       [](frmQLMMainForm &main) { Directories::printDoctorDirectory(main.wordApp()); });
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuTransDirectory"),
                                       [](frmQLMMainForm &main) { Directories::printTransDirectory(main.wordApp()); });
+    // Historic Reports (Reports menu); the main window checks "HistoricReports".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuHistoricReports"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMHistoricReport(main.wordApp());
+    });
 }
