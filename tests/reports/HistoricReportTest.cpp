@@ -249,3 +249,34 @@ TEST_F(HistoricReportTest, PrintsTheShownOutline)
                                        }));
     EXPECT_TRUE(pages[0].contains("12/1/26 to 12/2/26"));
 }
+
+// 37 lines fill the first page; each further page begins with the group it goes on with.
+TEST_F(HistoricReportTest, FurtherPagesBeginWithTheirGroup)
+{
+    for (int i = 0; i < 40; ++i)
+        addTrans("jd-Jane", "AB", QDate(2026, 11, 1).addDays(i), 10);
+    frmQLMHistoricReport &w = open();
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstTrans, "jd-Jane");
+    run(w, QDate(2026, 11, 1), QDate(2026, 12, 31));
+    w.chkDetailedReport->setChecked(true);
+
+    m_ui->expectPrint(toPdf("pages.pdf"));
+    m_ui->expectMessageContaining("Printing of the Historic Report is complete.");
+    w.Print();
+    const QStringList pages = pdfPages(path("pages.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    // Page 1: three headings and the first 34 dates (11/1 to 12/4); page 2 from 12/5.
+    EXPECT_TRUE(pages[0].contains("12/4/2026"));
+    EXPECT_FALSE(pages[0].contains("12/5/2026"));
+    EXPECT_TRUE(pages[0].contains("Continued to Page 2"));
+    QStringList lines = pages[1].split('\n');
+    for (QString &l : lines)
+        l = l.simplified();
+    const int head = int(lines.indexOf("Transcriptionist Practice Doctor Billing Date Trans Lines"));
+    ASSERT_GE(head, 0) << pages[1].toStdString();
+    EXPECT_EQ(lines.mid(head + 1, 3), QStringList({"jd-Jane Smith AB", "", "12/5/2026 10"}));
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    EXPECT_TRUE(pages[1].simplified().contains("Subtotal 400"));
+}
