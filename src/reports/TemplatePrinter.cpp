@@ -151,12 +151,13 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
             step(report, [&] { doc.lockLayout(); });
             fill(doc, report, sections, pageCopy);
             step(report, [&] { doc.unlockLayout(); });
-            const bool printed = printDocument(doc, report);
+            const Result printed = printDocument(doc, report);
             if (!keep(doc, temporary, kept, report))
                 return Result::Failed;
             m_kept = kept;
-            if (!printed)
-                return Result::Cancelled;
+            // A print that failed was reported already; it is never called complete.
+            if (printed != Result::Printed)
+                return printed;
             msgBox(QStringLiteral("Printing of the ") + report.name + QStringLiteral(" is complete.\n\n")
                    + QStringLiteral("If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n")
                    + QDir::toNativeSeparators(kept));
@@ -215,7 +216,7 @@ bool TemplatePrinter::fill(Document &doc, const TemplateReport &report, const QL
     return ok;
 }
 
-bool TemplatePrinter::printDocument(Document &doc, const TemplateReport &report)
+TemplatePrinter::Result TemplatePrinter::printDocument(Document &doc, const TemplateReport &report)
 {
     PrintOptions options;
     if (!report.printDialog) {
@@ -223,8 +224,7 @@ bool TemplatePrinter::printDocument(Document &doc, const TemplateReport &report)
             options.printer = directTarget()->printer;
             options.pdfFile = directTarget()->pdfFile;
         }
-        step(report, [&] { doc.printOut(options); });
-        return true;
+        return step(report, [&] { doc.printOut(options); }) ? Result::Printed : Result::Failed;
     }
     for (;;) {
         int pages = 0;
@@ -238,15 +238,14 @@ bool TemplatePrinter::printDocument(Document &doc, const TemplateReport &report)
             m.icon = QMessageBox::Warning;
             m.defaultButton = QMessageBox::No;
             if (ui().message(m) == QMessageBox::Yes)
-                return false;
+                return Result::Cancelled;
             continue;
         }
         options.printer = choice->printer;
         options.pdfFile = choice->pdfFile;
         options.copies = std::max(1, choice->copies);
         options.pages = choice->pages;
-        step(report, [&] { doc.printOut(options); });
-        return true;
+        return step(report, [&] { doc.printOut(options); }) ? Result::Printed : Result::Failed;
     }
 }
 

@@ -96,7 +96,7 @@ public:
 
 private:
     bool fill(Document &doc, const TemplateReport &report, const QList<ReportSection> &sections, const QString &pageCopy);
-    bool printDocument(Document &doc, const TemplateReport &report);
+    Result printDocument(Document &doc, const TemplateReport &report);
     bool keep(Document &doc, const QString &temporary, const QString &kept, const TemplateReport &report);
 
     WordApp &m_word;

@@ -156,6 +156,8 @@ frmQLMHistoricReport::frmQLMHistoricReport(WordApp &word, QWidget *parent) : Chi
     FG1->setObjectName(QStringLiteral("FG1"));
     FG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FG1->verticalHeader()->hide();
+    FG1->verticalHeader()->setDefaultSectionSize(FG1->fontMetrics().height() + 6);
+    FG1->setWordWrap(false);
     FG1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *top = new QHBoxLayout;
@@ -337,7 +339,8 @@ void frmQLMHistoricReport::resetGrid()
             width = 87;
         else if (h[c] == QLatin1String("Doctor"))
             width = 57;
-        FG1->setColumnWidth(c, width);
+        // At least as wide as its bold heading.
+        FG1->setColumnWidth(c, std::max(width, FG1->horizontalHeader()->sectionSizeHint(c)));
         FG1->setColumnHidden(c, c == h.size() - 1);
     }
 }
@@ -448,6 +451,12 @@ void frmQLMHistoricReport::cmdRun_Click()
     const QList<bool> shown = HistoricReport::initialView(rows);
     fillGrid(rows);
     paint();
+    for (int c = 0; c < FG1->columnCount(); ++c)
+        if (!FG1->isColumnHidden(c) && c != 0 && c != 2 && c != 4) {
+            const int least = FG1->columnWidth(c);
+            FG1->resizeColumnToContents(c);
+            FG1->setColumnWidth(c, std::max(least, FG1->columnWidth(c)));
+        }
     for (int r = 0; r < rows.size(); ++r)
         setShown(r, shown[r]);
 }

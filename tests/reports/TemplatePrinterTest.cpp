@@ -283,3 +283,20 @@ TEST_F(DirectoryTest, NothingSetUpIsSaid)
     m_ui->expectMessage("There are not any Active Practices setup.\nPlease go to the Practice Information screen, then try again.");
     Directories::printDoctorDirectory(word());
 }
+
+// A printer that fails is reported and the report is not called complete; the filled copy is kept.
+TEST_F(DirectoryTest, AFailedPrintIsNeverCalledComplete)
+{
+    settings().save("Settings", "Trans", "jd-Jane");
+    settings().save("jd-Jane", "Active", "1");
+    settings().save("jd-Jane", "FullName", "Jane Doe");
+    Ui::PrintChoice printer;
+    printer.printer = "No Such Printer";
+    TemplatePrinter::setDirectTarget(printer);
+    m_ui->expectMessage("We have a problem in mnuReportsTransPhoneFax!\n\nError Number: 4198\n\n"
+                        "Error: The printer \"No Such Printer\" is not available.");
+    Directories::printTransDirectory(word());
+    Document d = word().open(kept("QLM TempTransDirectory.doc"));
+    EXPECT_TRUE(d.text().contains("Jane Doe"));
+    d.close(false);
+}
