@@ -2,6 +2,7 @@
 
 #include "BillingReportPrint.h"
 #include "Directories.h"
+#include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMHistoricReport.h"
@@ -11,6 +12,9 @@
 #include "frmQLMPracticeInfo.h"
 #include "frmQLMProjectForm.h"
 #include "frmQLMTransInformation.h"
+#include "InitialData.h"
+#include "frmQLMProductionSummary.h"
+#include "frmQLMUpdateProductionSelection.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
 
@@ -42,6 +46,25 @@ void registerWindows()
     // Transcription Projects (Tools menu); the main window checks "Projects".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
+    });
+    // Production: "Update Production" opens the report selection ("UpdateProduction"), the summary
+    // ("ProductionSummary"), the doctor average lines ("DoctorAvgLines"), profitability
+    // ("ProfitabilityReports") and the two initial-data commands (no permission key).
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuUpdateProduction"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMUpdateProductionSelection; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProductionSummary"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMProductionSummary; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuDoctorAvgLines"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMDoctorAvgLines; });
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProfitability"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMProfitability; });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuInitialTransData"),
+                                      [](frmQLMMainForm &) { Production::UpdateInitialTransData(); });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuInitialDoctorData"),
+                                      [](frmQLMMainForm &) { Production::UpdateInitialDoctorData(); });
+    // Process Billing (Billing menu and toolbar); the main window checks "ProcessBilling".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuProcessBilling"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMBillingForm(main.wordApp());
     });
     // Printed reports: the billing report's Print (its button and File > Print) and the two
     // directories of the Reports menu; the main window checks "DoctorTransDirectory".

@@ -614,15 +614,20 @@ bool frmQLMBillingReport::OpenBillingReport(const QString &fileName)
     return true;
 }
 
+QMessageBox::StandardButton frmQLMBillingReport::askSaveChanges()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    return msgBox(QStringLiteral("Do you want to save changes to ") + caption() + QStringLiteral("?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+                  QStringLiteral("Save Changes?"));
+}
+
 bool frmQLMBillingReport::queryClose()
 {
     commitEditor();
     if (hasData() && blnSavableForm && boolDirty) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        const auto answer = msgBox(QStringLiteral("Do you want to save changes to ") + caption() + QStringLiteral("?"),
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
-                                   QStringLiteral("Save Changes?"));
+        const auto answer = askSaveChanges();
         if (answer == QMessageBox::Cancel)
             return false;
         // A save that did not happen keeps the window, so the changes are not lost.
@@ -640,14 +645,20 @@ namespace BillingReports {
 frmQLMBillingReport *LoadNewBillingReport(frmQLMMainForm &main)
 {
     ++main.lBillingReportCount;
-    auto *form = new frmQLMBillingReport;
+    return showNewReport(main, new frmQLMBillingReport, main.colBillingReport, main.lBillingReportCount,
+                         QStringLiteral("Billing Report "));
+}
+
+frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *form, QList<QPointer<ChildForm>> &windows,
+                                   int number, const QString &caption)
+{
     if (form->blnUnloadForm) {
         delete form;
         return nullptr;
     }
-    form->Tag = main.lBillingReportCount;
-    form->setWindowTitle(QStringLiteral("Billing Report ") + QString::number(main.lBillingReportCount));
-    main.colBillingReport.append(form);
+    form->Tag = number;
+    form->setWindowTitle(caption + QString::number(number));
+    windows.append(form);
     main.addChild(form);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         sub->move(1, 1);

@@ -3,6 +3,8 @@
 #include "ChildForm.h"
 #include "ReportRows.h"
 
+#include <QMessageBox>
+
 #include <functional>
 
 class QLabel;
@@ -65,7 +67,7 @@ public:
     void DoSort();
     void ProcessSubTotals();
     // Writes the report to a file; false with the reason in lastError().
-    bool SaveReport(const QString &fileName);
+    virtual bool SaveReport(const QString &fileName);
     bool FileSaveProject();
     bool FileSaveAs();
     // Reads a report file into this window (headers, rows and the entries for a merge).
@@ -79,6 +81,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Brings the window to the front and asks whether to save its changes (Yes/No/Cancel).
+    QMessageBox::StandardButton askSaveChanges();
 
 private:
     void cmdEdit_Click();
@@ -111,6 +115,10 @@ namespace BillingReports {
 
 // Creates, numbers and shows a new billing report window; null when it had nothing to show.
 frmQLMBillingReport *LoadNewBillingReport(frmQLMMainForm &main);
+// Shows a new report window inside the main window as report number `number` under `caption`
+// and keeps it in `windows`; a window that had nothing to show is deleted (null).
+frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *form, QList<QPointer<ChildForm>> &windows,
+                                   int number, const QString &caption);
 // Billing, "Open Billing Report": picks a report file and shows it in a new window.
 void OpenBillingReportCommand(frmQLMMainForm &main);
 

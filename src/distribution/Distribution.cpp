@@ -113,16 +113,16 @@ double amountOf(const ProductionData &data, const TransSetup &t, const FileRow &
 
 double assignedOf(const WorkPlan &plan, int units)
 {
-    const PlanRow &s = plan.summary;
+    const DailySummary &s = plan.summary;
     switch (units) {
     case UnitsHours:
-        return parseNumber(s[ColEstTime]).value_or(0);
+        return static_cast<double>(s.hours.value_or(0)) / 100.0;
     case UnitsLines:
-        return parseNumber(s[ColEstLines]).value_or(0);
+        return static_cast<double>(s.lines.value_or(0));
     case UnitsSides:
-        return parseNumber(s[ColLength]).value_or(0);
+        return static_cast<double>(s.sides.value_or(0)) / 100.0;
     case UnitsMinutes:
-        return parseNumber(s[ColLength]).value_or(0) * 30.0;
+        return static_cast<double>(s.sides.value_or(0)) / 100.0 * 30.0;
     default:
         return 0;
     }
@@ -252,11 +252,11 @@ private:
             const int f = ds.flexibility;
             if (!ds.ticked || (f != FlexNoMoreThan && f != FlexNoLimit && f != FlexOwner))
                 continue;
-            const QList<PlanRow> &files = m_work.plans[donor].files;
+            const QList<PlanFile> &files = m_work.plans[donor].files;
             for (qsizetype i = files.size() - 1; i >= 0; --i) {
-                if (!ds.mayType(files[i][ColDoctor]))
+                if (!ds.mayType(files[i].file[ColDoctor]))
                     continue;
-                const FileRow file = fileOf(files[i]);
+                const FileRow file = files[i].file;
                 MoveDataToWorkPlan(m_work, m_data, t, rowText(file), file[ColDoctor],
                                    file[ColLength], file[ColUnits], m_trans[t].name);
                 m_assigned[t] += amountOf(m_data, m_trans[t], file);

@@ -1,7 +1,6 @@
 #include "WorkModel.h"
 
 #include "LengthUnits.h"
-#include "NumberForms.h"
 #include "ProductionCalc.h"
 
 #include <cmath>
@@ -9,6 +8,67 @@
 namespace Work {
 
 using namespace Production;
+
+std::optional<Hundredths> hundredthsOf(const std::optional<double> &value)
+{
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return std::llround(*value * 100.0);
+}
+
+std::optional<Hundredths> hundredthsOf(const QString &text)
+{
+    return hundredthsOf(parseNumber(text));
+}
+
+QString formatHundredths(Hundredths value)
+{
+    return formatHours(static_cast<double>(value) / 100.0);
+}
+
+QString displayLines(const std::optional<long long> &lines)
+{
+    return lines ? QString::number(*lines) : QString();
+}
+
+QString displayHours(const std::optional<Hundredths> &hours)
+{
+    return hours ? formatHundredths(*hours) : QString();
+}
+
+QString displayMoney(const std::optional<Money> &money)
+{
+    return money ? formatCurrency(*money) : QString();
+}
+
+PlanRow displayRow(const PlanFile &f)
+{
+    PlanRow row;
+    std::copy(f.file.begin(), f.file.end(), row.begin());
+    row[ColEstLines] = QString::number(f.lines);
+    row[ColEstTime] = displayHours(f.hours);
+    row[ColPayroll] = displayMoney(f.payroll);
+    row[ColProfit] = displayMoney(f.profit);
+    return row;
+}
+
+PlanRow displaySummary(const DailySummary &s)
+{
+    PlanRow row;
+    row[ColFileName] = kDailySummary;
+    row[ColLength] = displayHours(s.sides);
+    row[ColEstLines] = displayLines(s.lines);
+    row[ColEstTime] = displayHours(s.hours);
+    row[ColPayroll] = displayMoney(s.payroll);
+    row[ColProfit] = displayMoney(s.profit);
+    return row;
+}
+
+QStringList displayTotals(const GrandTotals &t)
+{
+    return {QString(), displayLines(t.lines), displayHours(t.hours), displayMoney(t.revenue),
+            displayMoney(t.payroll), displayMoney(t.profit)};
+}
 
 QString rowText(const FileRow &row)
 {
@@ -24,90 +84,55 @@ FileRow rowFromText(const QString &text)
     return row;
 }
 
-FileRow fileOf(const PlanRow &row)
-{
-    FileRow file;
-    std::copy(row.begin(), row.begin() + kWorkLoadColumns, file.begin());
-    return file;
-}
-
 namespace {
 
-enum class Form { Lines, Hours, Money };
-
-std::optional<double> valueOf(const QString &text, Form form)
+// Adds (sign 1) or takes off (sign -1) a figure. A figure without a value leaves the total as
+// it is; a total without a value counts as 0.
+template <typename T, typename V>
+void addTo(std::optional<T> &total, const std::optional<V> &value, int sign)
 {
-    if (form == Form::Money) {
-        const auto money = parseMoney(text);
-        return money ? std::optional<double>(moneyToDouble(*money)) : std::nullopt;
-    }
-    return parseNumber(text);
-}
-
-QString formatted(double value, Form form)
-{
-    switch (form) {
-    case Form::Lines:
-        return QString::number(static_cast<long long>(std::llround(value)));
-    case Form::Hours:
-        return formatHours(value);
-    case Form::Money:
-        return formatCurrency(toMoney(value).value_or(0));
-    }
-    return QString();
-}
-
-// Adds (or with sign -1 takes off) a value to a total cell. A value that is empty or not a
-// number leaves the cell as it is; an empty cell counts as 0.
-void addTo(QString &cell, const std::optional<double> &value, Form form, int sign = 1)
-{
-    if (!value)
-        return;
-    double total = 0;
-    if (!cell.trimmed().isEmpty()) {
-        const auto current = valueOf(cell, form);
-        if (!current)
-            return;
-        total = *current;
-    }
-    cell = formatted(total + sign * *value, form);
-}
-
-void addTo(QString &cell, const QString &value, Form form, int sign = 1)
-{
-    addTo(cell, valueOf(value, form), form, sign);
-}
-
-void setRevenue(GrandTotals &t)
-{
-    const auto pay = parseMoney(t.payroll);
-    const auto profit = parseMoney(t.profit);
-    if (pay && profit)
-        t.revenue = formatCurrency(*pay + *profit);
+    if (value)
+        total = total.value_or(0) + sign * static_cast<T>(*value);
 }
 
 // Adds a file's figures to (sign 1) or takes them off (sign -1) its plan's Daily Summary and
 // the Daily Summary Total.
-void account(WorkData &work, WorkPlan &plan, const PlanRow &row, int sign)
+void account(WorkData &work, WorkPlan &plan, const PlanFile &f, int sign)
 {
-    PlanRow &s = plan.summary;
-    addTo(s[ColLength], lengthInSides(row[ColLength].trimmed(), row[ColUnits]), Form::Hours, sign);
-    addTo(s[ColEstLines], row[ColEstLines], Form::Lines, sign);
-    addTo(s[ColEstTime], row[ColEstTime], Form::Hours, sign);
-    addTo(s[ColPayroll], row[ColPayroll].trimmed(), Form::Money, sign);
-    addTo(s[ColProfit], row[ColProfit], Form::Money, sign);
+    DailySummary &s = plan.summary;
+    addTo(s.sides, hundredthsOf(lengthInSides(f.file[ColLength].trimmed(), f.file[ColUnits])), sign);
+    addTo(s.lines, std::optional<long long>(f.lines), sign);
+    addTo(s.hours, f.hours, sign);
+    addTo(s.payroll, f.payroll, sign);
+    addTo(s.profit, f.profit, sign);
 
     GrandTotals &t = work.totals;
-    if (sign > 0 && t.lines.isEmpty())
+    if (sign > 0 && !t.lines)
         t = GrandTotals();
-    addTo(t.lines, row[ColEstLines], Form::Lines, sign);
-    addTo(t.time, row[ColEstTime], Form::Hours, sign);
-    addTo(t.payroll, row[ColPayroll], Form::Money, sign);
-    addTo(t.profit, row[ColProfit], Form::Money, sign);
-    setRevenue(t);
+    addTo(t.lines, std::optional<long long>(f.lines), sign);
+    addTo(t.hours, f.hours, sign);
+    addTo(t.payroll, f.payroll, sign);
+    addTo(t.profit, f.profit, sign);
+    if (t.payroll && t.profit)
+        t.revenue = *t.payroll + *t.profit;
 }
 
 } // namespace
+
+PlanFile estimate(const ProductionData &data, const FileRow &file, const QString &trans)
+{
+    PlanFile f;
+    f.file = file;
+    const QString &d = file[ColDoctor];
+    f.lines = CalculateLines(data, d, file[ColLength].trimmed(), file[ColUnits]);
+    const QString hours = CalculateTime(data, trans, d, f.lines);
+    f.hours = hundredthsOf(hours);
+    f.revenue = parseMoney(CalculateRevenue(data, d, f.lines));
+    f.payroll = parseMoney(CalculatePayroll(data, trans, f.lines, hours));
+    if (f.revenue && f.payroll)
+        f.profit = *f.revenue - *f.payroll;
+    return f;
+}
 
 void MoveDataToWorkPlan(WorkData &work, const ProductionData &data, int p, const QString &text,
                         const QString &doctor, const QString &length, const QString &units,
@@ -117,44 +142,68 @@ void MoveDataToWorkPlan(WorkData &work, const ProductionData &data, int p, const
         return;
     WorkPlan &plan = work.plans[p];
     const bool first = plan.isEmpty();
-    PlanRow row;
-    const FileRow file = rowFromText(text);
-    std::copy(file.begin(), file.end(), row.begin());
+    FileRow file = rowFromText(text);
     // An appended row is estimated from its own columns; the first from the arguments.
-    const QString d = first ? doctor : row[ColDoctor];
-    const QString len = (first ? length : row[ColLength]).trimmed();
-    const QString u = first ? units : row[ColUnits];
-
-    const int lines = CalculateLines(data, d, len, u);
-    row[ColEstLines] = QString::number(lines);
-    row[ColEstTime] = CalculateTime(data, trans, d, lines);
-    const QString revenue = CalculateRevenue(data, d, lines);
-    row[ColPayroll] = CalculatePayroll(data, trans, lines, row[ColEstTime]);
-    const auto rev = parseMoney(revenue);
-    const auto pay = parseMoney(row[ColPayroll]);
-    if (rev && pay)
-        row[ColProfit] = formatCurrency(*rev - *pay);
-
+    FileRow estimated = file;
+    if (first) {
+        estimated[ColDoctor] = doctor;
+        estimated[ColLength] = length;
+        estimated[ColUnits] = units;
+    }
+    PlanFile f = estimate(data, estimated, trans);
+    f.file = file;
     if (first)
-        plan.summary = WorkPlan(plan.trans).summary;
-    plan.files.append(row);
-    account(work, plan, row, 1);
+        plan.summary = DailySummary();
+    plan.files.append(f);
+    account(work, plan, f, 1);
 }
 
 FileRow removeFromPlan(WorkData &work, int p, int i)
 {
     WorkPlan &plan = work.plans[p];
-    const PlanRow row = plan.files.takeAt(i);
-    account(work, plan, row, -1);
+    const PlanFile f = plan.files.takeAt(i);
+    account(work, plan, f, -1);
     if (plan.isEmpty())
         plan.reset();
-    return fileOf(row);
+    return f.file;
+}
+
+void addToWorkLoad(WorkData &work, const FileRow &file)
+{
+    work.workLoad.append(file);
+}
+
+bool moveFile(WorkData &work, const ProductionData &data, int from, int i, int to)
+{
+    if (from < -1 || from >= work.plans.size() || to < -1 || to >= work.plans.size())
+        return false;
+    if (from == -1 ? (i < 0 || i >= work.workLoad.size())
+                   : (i < 0 || i >= work.plans[from].files.size()))
+        return false;
+    const FileRow file = from == -1 ? work.workLoad.takeAt(i) : removeFromPlan(work, from, i);
+    if (to == -1)
+        addToWorkLoad(work, file);
+    else
+        MoveDataToWorkPlan(work, data, to, rowText(file), file[ColDoctor], file[ColLength],
+                           file[ColUnits], work.plans[to].trans);
+    return true;
+}
+
+void resetWorkLoad(WorkData &work)
+{
+    for (WorkPlan &plan : work.plans) {
+        for (const PlanFile &f : std::as_const(plan.files))
+            if (!f.file[ColFileName].isEmpty())
+                addToWorkLoad(work, f.file);
+        plan.reset();
+    }
+    work.totals = GrandTotals();
 }
 
 QList<WorkPlanRecord> toRecords(const WorkData &work)
 {
     QList<WorkPlanRecord> records;
-    const auto record = [](int kind, const QString &trans, const auto &row) {
+    const auto record = [](int kind, const QString &trans, const FileRow &row) {
         WorkPlanRecord r;
         r.kind = kind;
         r.trans = trans;
@@ -172,9 +221,9 @@ QList<WorkPlanRecord> toRecords(const WorkData &work)
         records.append(record(WorkPlanRecord::kWorkLoadKind, QString(), row));
     }
     for (int p = 0; p < work.plans.size(); ++p)
-        for (const PlanRow &row : work.plans[p].files)
-            if (!row[ColFileName].isEmpty())
-                records.append(record(p, work.plans[p].trans, row));
+        for (const PlanFile &f : work.plans[p].files)
+            if (!f.file[ColFileName].isEmpty())
+                records.append(record(p, work.plans[p].trans, f.file));
     return records;
 }
 

@@ -7,6 +7,7 @@
 #include "Ui.h"
 #include "Users.h"
 #include "Values.h"
+#include "WorkGrid.h"
 #include "WorkPlanFile.h"
 #include "frmQLMMainForm.h"
 
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 using namespace Work;
+using namespace WorkGrids;
 
 namespace {
 
@@ -36,74 +38,12 @@ const QString kWorkLoadFormat = QStringLiteral("|<File Name||||>Length|>Units|So
 const QString kPlanFormat = QStringLiteral("|<File Name||||>Length|>Units|Est. Lines|Est. Time|>Payroll|>Profit");
 const QString kGrandFormat = QStringLiteral("|Est. Lines|Est. Time|Revenue|Payroll|Profit");
 const QString kWeeklyFormat = QStringLiteral("Transcriptionist|Est. Lines|Est. Time|Revenue|Payroll|Profit");
-const QStringList kWeeklyKeys = {QStringLiteral("EstLines"), QStringLiteral("EstTime"), QStringLiteral("Revenue"),
-                                 QStringLiteral("Payroll"), QStringLiteral("Profit")};
 const QStringList kTransKeys = {QStringLiteral("Flexibility"), QStringLiteral("DailyProduction"), QStringLiteral("Units"),
                                 QStringLiteral("BufferBox"), QStringLiteral("Buffer")};
 constexpr int kMoneyWidth = 800;
 
-// Screen pixels of a width given in twips (15 to a pixel).
-int pixels(int twips) { return twips / 15; }
-
 const QList<int> kWorkLoadWidths = {0, 1415, 0, 0, 0, 700, 740, 0};
 const QList<int> kPlanWidths = {0, 1415, 0, 0, 0, 700, 740, 900, 900, kMoneyWidth, kMoneyWidth};
-
-QTableWidget *makeGrid(QWidget *parent, const QString &name, const QString &format, const QList<int> &twips)
-{
-    auto *grid = new QTableWidget(parent);
-    grid->setObjectName(name);
-    const QStringList columns = format.split(QLatin1Char('|'));
-    grid->setColumnCount(static_cast<int>(columns.size()));
-    QStringList headings;
-    for (int c = 0; c < columns.size(); ++c) {
-        QString heading = columns[c];
-        Qt::Alignment align = Qt::AlignLeft;
-        if (heading.startsWith(QLatin1Char('>')) || heading.startsWith(QLatin1Char('<'))) {
-            align = heading.startsWith(QLatin1Char('>')) ? Qt::AlignRight : Qt::AlignLeft;
-            heading.remove(0, 1);
-        }
-        headings << heading;
-        grid->setProperty(QByteArray("align") + QByteArray::number(c), static_cast<int>(align | Qt::AlignVCenter));
-    }
-    grid->setHorizontalHeaderLabels(headings);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < twips.size() && c < grid->columnCount(); ++c) {
-        grid->setColumnHidden(c, twips[c] == 0);
-        if (twips[c] != 0)
-            grid->setColumnWidth(c, pixels(twips[c]));
-    }
-    return grid;
-}
-
-void setCell(QTableWidget *grid, int row, int column, const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::Alignment(grid->property(QByteArray("align") + QByteArray::number(column)).toInt()));
-    grid->setItem(row, column, item);
-}
-
-QString cellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-template <typename Row>
-void setRow(QTableWidget *grid, int row, const Row &cells)
-{
-    for (int c = 0; c < static_cast<int>(cells.size()) && c < grid->columnCount(); ++c)
-        setCell(grid, row, c, cells[c]);
-}
-
-void fitHeight(QTableWidget *grid)
-{
-    int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth() + 4;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        height += grid->rowHeight(r);
-    grid->setFixedHeight(height);
-}
 
 bool activeValue(const QString &section, const QString &key)
 {
@@ -134,59 +74,24 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     // "Record Work": the work load as received today.
     {
         auto *layout = new QVBoxLayout(fraTab[0]);
-        auto *box = new QGroupBox(QStringLiteral("Work Received Today"), fraTab[0]);
-        auto *inner = new QVBoxLayout(box);
-        cmbDoctor = new QComboBox(box);
-        cmbDoctor->setObjectName(QStringLiteral("cmbDoctor"));
-        inner->addWidget(cmbDoctor);
-        FGWorkLoad1 = makeGrid(box, QStringLiteral("FGWorkLoad1"), kWorkLoadFormat, kWorkLoadWidths);
-        inner->addWidget(FGWorkLoad1);
-        layout->addWidget(box);
+        layout->addWidget(buildRecordWork(fraTab[0]));
     }
     // "Transcriptionists": who works today and with what production.
     {
         auto *layout = new QHBoxLayout(fraTab[1]);
+        auto *list = new QVBoxLayout;
+        lblTrans = new QLabel(QStringLiteral("Transcriptionists"), fraTab[1]);
+        lblTrans->setObjectName(QStringLiteral("lblTrans"));
         lstTrans = new QListWidget(fraTab[1]);
         lstTrans->setObjectName(QStringLiteral("lstTrans"));
         lstTrans->setToolTip(QStringLiteral("Check boxes of transcriptions working today"));
-        layout->addWidget(lstTrans);
-        auto *box = new QGroupBox(QStringLiteral("Transcriptionist's Production Data"), fraTab[1]);
-        auto *form = new QVBoxLayout(box);
-        cmbFlexibility = new QComboBox(box);
-        cmbFlexibility->setObjectName(QStringLiteral("cmbFlexibility"));
-        cmbFlexibility->addItems({QString(), QStringLiteral("No More Than"), QStringLiteral("About"),
-                                  QStringLiteral("No Less Than"), QStringLiteral("No Limit"), QStringLiteral("Owner")});
-        txtDailyProduction = new QLineEdit(box);
-        txtDailyProduction->setObjectName(QStringLiteral("txtDailyProduction"));
-        txtDailyProduction->setMaxLength(7);
-        txtDailyProduction->setAlignment(Qt::AlignRight);
-        cmbUnits = new QComboBox(box);
-        cmbUnits->setObjectName(QStringLiteral("cmbUnits"));
-        cmbUnits->addItems({QString(), QStringLiteral("Hours"), QStringLiteral("Lines"), QStringLiteral("Side(s)"),
-                            QStringLiteral("Minutes")});
-        chkBuffer = new QCheckBox(QStringLiteral("Build In A Buffer"), box);
-        chkBuffer->setObjectName(QStringLiteral("chkBuffer"));
-        txtBuffer = new QLineEdit(box);
-        txtBuffer->setObjectName(QStringLiteral("txtBuffer"));
-        txtBuffer->setMaxLength(7);
-        txtBuffer->setAlignment(Qt::AlignRight);
-        cmdUpdate = new QPushButton(QStringLiteral("Update"), box);
-        cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
-        for (QWidget *w : std::initializer_list<QWidget *>{cmbFlexibility, txtDailyProduction, cmbUnits, chkBuffer, txtBuffer, cmdUpdate})
-            form->addWidget(w);
-        layout->addWidget(box);
+        lblTrans->setBuddy(lstTrans);
+        list->addWidget(lblTrans);
+        list->addWidget(lstTrans);
+        layout->addLayout(list);
+        layout->addWidget(buildProductionFields(fraTab[1]));
         FGTrans = makeGrid(fraTab[1], QStringLiteral("FGTrans"), QStringLiteral("|||||"), {});
         FGTrans->hide();
-        const auto changed = [this] {
-            if (blnFormLoaded)
-                boolTransDataChanged = true;
-        };
-        connect(cmbFlexibility, &QComboBox::currentIndexChanged, this, changed);
-        connect(cmbUnits, &QComboBox::currentIndexChanged, this, changed);
-        connect(txtDailyProduction, &QLineEdit::textEdited, this, changed);
-        connect(txtBuffer, &QLineEdit::textEdited, this, changed);
-        connect(chkBuffer, &QCheckBox::toggled, this, changed);
-        connect(lstTrans, &QListWidget::currentRowChanged, this, [this](int p) { showTransData(p); });
     }
     // "Distributed Work": the plans stacked, then the unassigned work load.
     {
@@ -200,11 +105,16 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
         layout->addWidget(scrWorkPlans, 3);
         auto *unassigned = new QLabel(QStringLiteral("Work Load (Unassigned)"), fraTab[2]);
         layout->addWidget(unassigned);
-        FGWorkLoad2 = makeGrid(fraTab[2], QStringLiteral("FGWorkLoad2"), kWorkLoadFormat, kWorkLoadWidths);
+        FGWorkLoad2 = new WorkGrid(-1, fraTab[2]);
+        setup(FGWorkLoad2, QStringLiteral("FGWorkLoad2"), kWorkLoadFormat, kWorkLoadWidths);
+        unassigned->setBuddy(FGWorkLoad2);
+        connectGrid(FGWorkLoad2);
         layout->addWidget(FGWorkLoad2, 1);
         cmdUpdateWorkloadStatus = new QPushButton(QStringLiteral("Update Workload Status"), fraTab[2]);
         cmdUpdateWorkloadStatus->setObjectName(QStringLiteral("cmdUpdateWorkloadStatus"));
+        cmdUpdateWorkloadStatus->setToolTip(QStringLiteral("Loads work assigned previously to allow the user to update status"));
         layout->addWidget(cmdUpdateWorkloadStatus);
+        connect(cmdUpdateWorkloadStatus, &QPushButton::clicked, this, [this] { UpdateWorkloadStatus(); });
     }
     // "Summary Info".
     {
@@ -220,6 +130,7 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
         cmdClearWeeklyTotals = new QPushButton(QStringLiteral("Clear Weekly Totals"), fraTab[3]);
         cmdClearWeeklyTotals->setObjectName(QStringLiteral("cmdClearWeeklyTotals"));
         layout->addWidget(cmdClearWeeklyTotals);
+        connect(cmdClearWeeklyTotals, &QPushButton::clicked, this, [this] { ClearWeeklyTotals(); });
     }
 
     auto *buttons = new QVBoxLayout;
@@ -238,6 +149,7 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     top->addLayout(buttons);
 
     connect(cmdDistributeWork, &QPushButton::clicked, this, [this] { distributeWork(); });
+    connect(cmdResetWorkLoad, &QPushButton::clicked, this, [this] { ResetWorkLoad(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 
@@ -245,10 +157,8 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     tabRTF->setCurrentIndex(0);
     if (!loadTranscriptionists())
         return;
-    fillWeeklyTotals();
-    cmdUpdate->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbFlexibility, txtDailyProduction, cmbUnits, chkBuffer, txtBuffer})
-        w->setEnabled(false);
+    ResetWeeklyTotalsFlexGrid();
+    setEditing(false);
     if (!loadDoctors())
         return;
     cmbDoctor->setCurrentIndex(0);
@@ -273,6 +183,8 @@ bool frmQLMDistributeWork::loadTranscriptionists()
 {
     const QString tail = QStringLiteral("\nPlease go to the Transcriptionist Information screen, then try again.");
     const QStringList all = Values::readNameList(settings().get(Values::kSettings, Values::kTransList, QStringLiteral("None")));
+    const QSignalBlocker blockList(lstTrans);
+    lstTrans->clear();
     if (all.isEmpty()) {
         lstTrans->addItem(QStringLiteral("None"));
         msgBox(QStringLiteral("There are no Transcriptionists setup.") + tail);
@@ -288,6 +200,7 @@ bool frmQLMDistributeWork::loadTranscriptionists()
         blnUnloadForm = true;
         return false;
     }
+    FGTrans->clearContents();
     FGTrans->setRowCount(static_cast<int>(active.size()));
     for (int p = 0; p < active.size(); ++p) {
         auto *item = new QListWidgetItem(active[p], lstTrans);
@@ -299,6 +212,7 @@ bool frmQLMDistributeWork::loadTranscriptionists()
         setRow(FGTrans, p, row);
     }
     lstTrans->setCurrentRow(0);
+    showTransData(0);
     buildPlans();
     return true;
 }
@@ -344,42 +258,62 @@ void frmQLMDistributeWork::buildPlans()
     auto *holder = new QWidget;
     auto *layout = new QVBoxLayout(holder);
     work.plans.clear();
+    FGWorkPlan.clear();
+    lblTransWorkPlan.clear();
     for (int p = 0; p < lstTrans->count(); ++p) {
         const QString trans = lstTrans->item(p)->text();
         work.plans << WorkPlan(trans);
         auto *label = new QLabel(trans, holder);
         label->setObjectName(QStringLiteral("lblTransWorkPlan%1").arg(p));
         lblTransWorkPlan << label;
-        auto *grid = makeGrid(holder, QStringLiteral("FGWorkPlan%1").arg(p), kPlanFormat, kPlanWidths);
+        auto *grid = new WorkGrid(p, holder);
+        setup(grid, QStringLiteral("FGWorkPlan%1").arg(p), kPlanFormat, kPlanWidths);
+        label->setBuddy(grid);
+        connectGrid(grid);
         FGWorkPlan << grid;
         layout->addWidget(label);
         layout->addWidget(grid);
     }
     layout->addStretch();
-    scrWorkPlans->setWidget(holder);
+    scrWorkPlans->setWidget(holder); // the plans of an earlier setup go with their holder
 }
 
-void frmQLMDistributeWork::fillWeeklyTotals()
+void frmQLMDistributeWork::ResetWeeklyTotalsFlexGrid()
 {
-    FGWeeklyTotals->setRowCount(lstTrans->count() + 1);
-    QStringList totals{QStringLiteral("Totals")};
-    for (const QString &key : kWeeklyKeys)
-        totals << settings().get(Values::kSettings, key);
-    setRow(FGWeeklyTotals, 0, totals);
-    for (int p = 0; p < lstTrans->count(); ++p) {
-        QStringList row{lstTrans->item(p)->text()};
-        for (const QString &key : kWeeklyKeys)
-            row << settings().get(row.first(), key);
-        setRow(FGWeeklyTotals, p + 1, row);
-    }
+    QStringList trans;
+    for (int p = 0; p < lstTrans->count(); ++p)
+        trans << lstTrans->item(p)->text();
+    weeklyTotals = readWeeklyTotals(settings(), trans);
+    showWeeklyTotals();
+}
+
+void frmQLMDistributeWork::showWeeklyTotals()
+{
+    FGWeeklyTotals->clearContents();
+    FGWeeklyTotals->setRowCount(static_cast<int>(weeklyTotals.size()));
+    for (int r = 0; r < weeklyTotals.size(); ++r)
+        setRow(FGWeeklyTotals, r, QStringList{weeklyTotals[r].name} + weeklyTotals[r].display());
+}
+
+void frmQLMDistributeWork::saveWeeklyTotals()
+{
+    showWeeklyTotals();
+    if (!Work::saveWeeklyTotals(settings(), weeklyTotals))
+        msgBox(QStringLiteral("The weekly totals could not be saved to the settings store.\n"
+                              "They are shown, but will be missing when the window is opened again."),
+               QMessageBox::Ok, QMessageBox::Warning);
+}
+
+bool frmQLMDistributeWork::moneyHidden()
+{
+    const frmQLMMainForm *main = frmQLMMainForm::instance();
+    return main && main->PermissionsActive
+           && Users::hasPermission(settings(), main->CurrentUser, QStringLiteral("DistributeWorkLimited"));
 }
 
 void frmQLMDistributeWork::applyMoneyColumns()
 {
-    // A user limited to distributing work does not see pay, profit or revenue.
-    const frmQLMMainForm *main = frmQLMMainForm::instance();
-    const bool limited = main && main->PermissionsActive
-                         && Users::hasPermission(settings(), main->CurrentUser, QStringLiteral("DistributeWorkLimited"));
+    const bool limited = moneyHidden();
     const auto apply = [limited](QTableWidget *grid, std::initializer_list<int> columns) {
         for (const int c : columns) {
             grid->setColumnHidden(c, limited);
@@ -413,43 +347,29 @@ void frmQLMDistributeWork::readWorkPlanFile()
 
 void frmQLMDistributeWork::showWork()
 {
-    for (QTableWidget *view : {FGWorkLoad1, FGWorkLoad2}) {
+    for (QTableWidget *view : std::initializer_list<QTableWidget *>{FGWorkLoad1, FGWorkLoad2}) {
         view->clearContents();
         view->setRowCount(std::max<int>(1, static_cast<int>(work.workLoad.size())));
         for (int r = 0; r < work.workLoad.size(); ++r)
             setRow(view, r, work.workLoad[r]);
     }
     intWorkLoadCount = static_cast<int>(work.workLoad.size());
+    FGWorkLoad2->updateMoveTo();
 
     for (int p = 0; p < FGWorkPlan.size() && p < work.plans.size(); ++p) {
         QTableWidget *grid = FGWorkPlan[p];
         const WorkPlan &plan = work.plans[p];
         grid->clearContents();
         grid->setRowCount(1 + std::max<int>(1, static_cast<int>(plan.files.size())));
-        setRow(grid, 0, plan.summary);
+        setRow(grid, 0, displaySummary(plan.summary));
         for (int r = 0; r < plan.files.size(); ++r)
-            setRow(grid, r + 1, plan.files[r]);
+            setRow(grid, r + 1, displayRow(plan.files[r]));
         fitHeight(grid);
+        FGWorkPlan[p]->updateMoveTo();
     }
 
-    const GrandTotals &t = work.totals;
     FGGrandTotals->setRowCount(1);
-    setRow(FGGrandTotals, 0, QStringList{QString(), t.lines, t.time, t.revenue, t.payroll, t.profit});
-}
-
-void frmQLMDistributeWork::showTransData(int p)
-{
-    if (p < 0 || p >= FGTrans->rowCount())
-        return;
-    const bool loaded = blnFormLoaded;
-    blnFormLoaded = false; // showing a row is not an edit
-    const auto cell = [&](int c) { return cellText(FGTrans, p, c); };
-    cmbFlexibility->setCurrentIndex(std::clamp(Values::toInt(cell(1)), 0, 5));
-    txtDailyProduction->setText(cell(2));
-    cmbUnits->setCurrentIndex(std::clamp(Values::toInt(cell(3)), 0, 4));
-    chkBuffer->setChecked(Values::isChecked(cell(4)));
-    txtBuffer->setText(cell(5));
-    blnFormLoaded = loaded;
+    setRow(FGGrandTotals, 0, displayTotals(work.totals));
 }
 
 void frmQLMDistributeWork::MoveDataToWorkPlan(int p, const QString &rowText, const QString &doctor,
@@ -503,20 +423,6 @@ void frmQLMDistributeWork::Save()
         return;
     }
     boolWorkDirty = false;
-}
-
-void frmQLMDistributeWork::saveTransDefaults()
-{
-    const QListWidgetItem *item = lstTrans->currentItem();
-    if (!item)
-        return;
-    const QString trans = item->text();
-    SettingsStore::Batch batch(settings());
-    settings().save(trans, QStringLiteral("Flexibility"), QString::number(cmbFlexibility->currentIndex()));
-    settings().save(trans, QStringLiteral("DailyProduction"), txtDailyProduction->text());
-    settings().save(trans, QStringLiteral("Units"), QString::number(cmbUnits->currentIndex()));
-    settings().save(trans, QStringLiteral("BufferBox"), Values::checkValue(chkBuffer->isChecked()));
-    settings().save(trans, QStringLiteral("Buffer"), txtBuffer->text());
 }
 
 bool frmQLMDistributeWork::queryClose()

@@ -125,6 +125,7 @@ BillingInfo BillingInfo::load(const SettingsStore &store, const QString &section
     b.messageCheck = check(store, section, "MessageCheck");
     b.message = get("Message");
     b.practiceFolder = store.get(section, QStringLiteral("PracticeFolder"), Places::programFolder());
+    b.industryUnits = get("IndustryUnits");
     return b;
 }
 
@@ -157,6 +158,7 @@ void BillingInfo::save(SettingsStore &store) const
     put("MessageCheck", Values::checkValue(messageCheck));
     put("Message", message);
     put("PracticeFolder", practiceFolder);
+    put("IndustryUnits", industryUnits);
 }
 
 double BillingInfo::taxFraction() const

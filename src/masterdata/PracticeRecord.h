@@ -71,6 +71,11 @@ struct BillingInfo
     bool messageCheck = false;
     QString message;
     QString practiceFolder; // defaults to the program folder
+    // Industry units a "Lines" practice may count by instead of actual or character lines:
+    // empty (none), kVbc65 or kGrossLines; kept under "IndustryUnits".
+    QString industryUnits;
+    static inline const QString kVbc65 = QStringLiteral("VBC 65");
+    static inline const QString kGrossLines = QStringLiteral("Gross lines");
 
     // Reads the terms; `address` fall-back applied without saving it.
     static BillingInfo load(const SettingsStore &store, const QString &section);

@@ -95,11 +95,18 @@ void frmQLMBillingInfo::buildForm()
     auto *count = new QVBoxLayout(fraCountDetails);
     optActualLines = makeControl<QRadioButton>(fraCountDetails, "optActualLines", QStringLiteral("Actual Lines"));
     optCharacterLines = makeControl<QRadioButton>(fraCountDetails, "optCharacterLines", QStringLiteral("Character/Lines"));
+    optVbc65 = makeControl<QRadioButton>(fraCountDetails, "optVbc65", BillingInfo::kVbc65);
+    optVbc65->setToolTip(QStringLiteral("Visible characters without spaces, 65 to a line"));
+    optGrossLines = makeControl<QRadioButton>(fraCountDetails, "optGrossLines", BillingInfo::kGrossLines);
+    optGrossLines->setToolTip(
+        QStringLiteral("Every laid-out line counts whole, blank ones too (blank lines are never removed)"));
     count->addWidget(optActualLines);
     count->addWidget(optCharacterLines);
+    count->addWidget(optVbc65);
+    count->addWidget(optGrossLines);
     m_countOptions = new QButtonGroup(this);
-    m_countOptions->addButton(optActualLines);
-    m_countOptions->addButton(optCharacterLines);
+    for (QRadioButton *option : {optActualLines, optCharacterLines, optVbc65, optGrossLines})
+        m_countOptions->addButton(option);
     g->addWidget(fraCountDetails, row, 0);
 
     fraCharactersPerLine = makeControl<QGroupBox>(billing, "fraCharactersPerLine");
@@ -257,7 +264,7 @@ void frmQLMBillingInfo::clearForm()
         c->setChecked(false);
     optSortDateDoctor->setChecked(true);
     for (QWidget *w : std::initializer_list<QWidget *>{fraCountDetails, optActualLines, optCharacterLines,
-                                                       fraCharactersPerLine, lblCharactersPerLine,
+                                                       optVbc65, optGrossLines, fraCharactersPerLine, lblCharactersPerLine,
                                                        txtCharactersPerLine, optWithSpaces, optWithoutSpaces,
                                                        lblTaxRate, txtTaxRate, lblMessage, txtMessage})
         w->setEnabled(false);
@@ -270,6 +277,8 @@ void frmQLMBillingInfo::unitsChanged()
     fraCountDetails->setEnabled(lines);
     optActualLines->setEnabled(lines);
     optCharacterLines->setEnabled(lines);
+    optVbc65->setEnabled(lines);
+    optGrossLines->setEnabled(lines);
     if (lines)
         txtInvoiceItemDesc->setText(QStringLiteral("Lines"));
     countOptionChanged();
@@ -308,6 +317,8 @@ void frmQLMBillingInfo::loadSelected()
         b.billingFrequency >= 0 && b.billingFrequency < cboBillingFrequency->count() ? b.billingFrequency : 0);
     setOption(optActualLines, b.actualLines);
     setOption(optCharacterLines, b.characterLines);
+    setOption(optVbc65, b.industryUnits == BillingInfo::kVbc65);
+    setOption(optGrossLines, b.industryUnits == BillingInfo::kGrossLines);
     txtCharactersPerLine->setText(b.charactersPerLine);
     setOption(optWithSpaces, b.withSpaces);
     setOption(optWithoutSpaces, b.withoutSpaces);
@@ -350,7 +361,7 @@ bool frmQLMBillingInfo::saveRecord()
         return fail(QStringLiteral("You must enter the a Billing Rate before updating."), txtBillingRate);
     if (cboBillingUnits->currentText().isEmpty())
         return fail(QStringLiteral("You must enter the Billing Units."), cboBillingUnits);
-    if (lines && !optActualLines->isChecked() && !optCharacterLines->isChecked())
+    if (lines && !m_countOptions->checkedButton())
         return fail(QStringLiteral("You must select either Actual Lines or Character Lines."), optActualLines);
     if (lines && optCharacterLines->isChecked() && txtCharactersPerLine->text().isEmpty())
         return fail(QStringLiteral("You must enter the Characters Per Line."), txtCharactersPerLine);
@@ -393,6 +404,9 @@ bool frmQLMBillingInfo::saveRecord()
     b.messageCheck = chkMessageCheck->isChecked();
     b.message = txtMessage->text();
     b.practiceFolder = txtPracticeFolder->text();
+    b.industryUnits = optVbc65->isChecked() ? BillingInfo::kVbc65
+                      : optGrossLines->isChecked() ? BillingInfo::kGrossLines
+                                                   : QString();
     b.save(settings());
 
     boolDirty = false;

@@ -37,6 +37,7 @@ public:
     QComboBox *cboBillingUnits, *cboBillingFrequency;
     QGroupBox *fraCountDetails;
     QRadioButton *optActualLines, *optCharacterLines;
+    QRadioButton *optVbc65, *optGrossLines; // industry units, off unless chosen
     QGroupBox *fraCharactersPerLine;
     QLabel *lblCharactersPerLine;
     QLineEdit *txtCharactersPerLine;

@@ -78,3 +78,13 @@ QString frmQLMAssignTempInfo::choose(const QString &label, const QString &captio
         return dialog.result() == QDialog::Accepted ? dialog.cmbTempInfo->currentText() : QString();
     return main->blnUpdateTempInfo ? main->strAssignTempInfo : QString();
 }
+
+QString frmQLMAssignTempInfo::askDoctor(const QString &problem, const QStringList &doctors, QWidget *parent)
+{
+    const auto answer = msgBox(problem + QStringLiteral("\n\nWould you like to temporarily assign a Doctor to this file?"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                               QStringLiteral("Assign Temp Doctor"));
+    if (answer != QMessageBox::Yes)
+        return {};
+    return choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"), doctors, parent);
+}

@@ -25,6 +25,10 @@ public:
     static QString choose(const QString &label, const QString &caption, const QStringList &items,
                           QWidget *parent = nullptr);
 
+    // Asks whether to assign a doctor to a file recognition could not place ("Assign Temp
+    // Doctor", Yes/No) and, on Yes, lets the user choose one. Empty when refused or cancelled.
+    static QString askDoctor(const QString &problem, const QStringList &doctors, QWidget *parent = nullptr);
+
 private:
     void cmdOk_Click();
     void cmdCancel_Click();

@@ -405,13 +405,7 @@ void frmQLMProjectForm::showMarks(int row, const QString &name)
 
 QString frmQLMProjectForm::askTempDoctor(const QString &problem, const Identifier &identifier)
 {
-    const auto answer = msgBox(problem + QStringLiteral("\n\nWould you like to temporarily assign a Doctor to this file?"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
-                               QStringLiteral("Assign Temp Doctor"));
-    if (answer != QMessageBox::Yes)
-        return {};
-    return frmQLMAssignTempInfo::choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"),
-                                        identifier.office().allDoctorInitials(), this);
+    return frmQLMAssignTempInfo::askDoctor(problem, identifier.office().allDoctorInitials(), this);
 }
 
 void frmQLMProjectForm::removeUnidentified(const QString &name)

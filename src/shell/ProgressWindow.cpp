@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 frmQLMProgress::frmQLMProgress(QWidget *parent)
@@ -103,4 +105,73 @@ void ProgressWindow::end()
     m_window->hide();
     QApplication::restoreOverrideCursor();
     setStatusText(Messages::kReady);
+}
+
+namespace {
+
+// Lets user input reach the progress window only, so a click elsewhere cannot start other work
+// in the middle of the operation.
+class InputGate : public QObject
+{
+public:
+    InputGate(QWidget *open, QObject *parent) : QObject(parent), m_open(open) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Close: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && m_open && (widget == m_open || m_open->isAncestorOf(widget)))
+                return false;
+            if (event->type() == QEvent::Close && !widget)
+                return false;
+            if (event->type() == QEvent::Close && widget && !widget->isWindow())
+                return false;
+            event->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_open;
+};
+
+} // namespace
+
+void ProgressWindow::offerCancel()
+{
+    if (m_window->cmdCancel)
+        return;
+    m_inputGate = new InputGate(m_window, m_window);
+    m_window->cmdCancel = new QPushButton(QStringLiteral("Cancel"), m_window);
+    m_window->cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_window->layout()->addWidget(m_window->cmdCancel);
+    QObject::connect(m_window->cmdCancel, &QPushButton::clicked, m_window, [this] {
+        m_cancelled = true;
+        m_window->cmdCancel->setEnabled(false);
+        m_window->lblMessage->setText(QStringLiteral("Stopping after the current document..."));
+    });
+    m_window->cmdCancel->show();
+}
+
+bool ProgressWindow::cancelled()
+{
+    if (m_window->cmdCancel && !m_cancelled && !m_ended) {
+        qApp->installEventFilter(m_inputGate);
+        QApplication::processEvents(QEventLoop::AllEvents);
+        qApp->removeEventFilter(m_inputGate);
+    }
+    return m_cancelled;
 }

@@ -5,6 +5,7 @@
 class QLabel;
 class QMovie;
 class QProgressBar;
+class QPushButton;
 
 // The modeless progress window (caption "Progress Window") with its message label, progress
 // bar and animation.
@@ -19,6 +20,7 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *aniFileCopy = nullptr;
     QMovie *movie = nullptr;
+    QPushButton *cmdCancel = nullptr; // only for operations that offer to stop
 };
 
 // The progress pattern every long operation follows: construct it with the operation's texts
@@ -42,10 +44,18 @@ public:
     void setProgress(int value, int maximum);
     void end();
 
+    // Shows a Cancel button. cancelled() takes the user's clicks on the progress window in at
+    // that moment (call it between steps; other windows only repaint) and answers whether
+    // Cancel was pressed.
+    void offerCancel();
+    bool cancelled();
+
     frmQLMProgress *window() const { return m_window; }
 
 private:
     frmQLMProgress *m_window = nullptr;
     bool m_ok = false;
     bool m_ended = false;
+    bool m_cancelled = false;
+    QObject *m_inputGate = nullptr; // keeps clicks and keys away from other windows meanwhile
 };

@@ -49,6 +49,7 @@ public:
     bool blnUpdateTempInfo = false;
     QList<QPointer<ChildForm>> colBillingReport;
     int lBillingReportCount = 0;
+    int lProductionReportCount = 0;
     QList<QPointer<ChildForm>> colProductionReport;
     QString strReportSaveName;
 

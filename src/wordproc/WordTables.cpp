@@ -2,7 +2,7 @@
 // of texts and a few format calls, where cell-by-cell typing costs several office round trips per
 // cell), and the layout held back while a long series of edits is made.
 
-#include "SelectionAccess.h"
+#include "WordAppDetail.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -16,17 +16,13 @@
 #include <algorithm>
 #include <vector>
 
-using namespace com::sun::star;
-using uno::Any;
-using uno::Reference;
-using uno::Sequence;
-using uno::UNO_QUERY;
-using uno::UNO_QUERY_THROW;
+using wordproc_detail::onEdit;
+using wordproc_detail::viewCursor;
 
 namespace {
 
 // Writer's cell names: columns A to Z, then a to z; rows from 1.
-QString cellName(int column, int row)
+QString writerCellName(int column, int row)
 {
     const QChar letter = column < 26 ? QChar(u'A' + column) : QChar(u'a' + (column - 26));
     return letter + QString::number(row + 1);
@@ -44,7 +40,7 @@ bool parseCellName(const QString &name, int &column, int &row)
     return ok && row >= 0;
 }
 
-rtl::OUString ou(const QString &s)
+rtl::OUString cellText(const QString &s)
 {
     // Paragraph marks typed inside a cell would split it into paragraphs; keep them as line breaks.
     QString t = s;
@@ -56,7 +52,9 @@ rtl::OUString ou(const QString &s)
 
 void Selection::typeTable(const QList<TableLine> &lines)
 {
-    wordproc_detail::editAtSelection(d, [&](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &vc) {
+    onEdit(d, [&] {
+        const Reference<frame::XModel> &model = d->model;
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
         Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
         Reference<text::XTextTable> table;
         ps->getPropertyValue("TextTable") >>= table;
@@ -97,15 +95,15 @@ void Selection::typeTable(const QList<TableLine> &lines)
         }
 
         Reference<table::XCellRange> cells(table, UNO_QUERY_THROW);
-        const QString rangeName = cellName(column, row) + u':' + cellName(column + width - 1, row + count - 1);
-        Reference<table::XCellRange> range = cells->getCellRangeByName(ou(rangeName));
+        const QString rangeName = writerCellName(column, row) + u':' + writerCellName(column + width - 1, row + count - 1);
+        Reference<table::XCellRange> range = cells->getCellRangeByName(cellText(rangeName));
         Sequence<Sequence<Any>> data(count);
         Sequence<Any> *out = data.getArray();
         for (int i = 0; i < count; ++i) {
             out[i].realloc(width);
             Any *cellsOut = out[i].getArray();
             for (int c = 0; c < width; ++c)
-                cellsOut[c] <<= ou(c < lines[i].size() ? lines[i][c].text : QString());
+                cellsOut[c] <<= cellText(c < lines[i].size() ? lines[i][c].text : QString());
         }
         Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(data);
 
@@ -120,8 +118,8 @@ void Selection::typeTable(const QList<TableLine> &lines)
                 int end = c;
                 while (end + 1 < std::min(width, int(line.size())) && line[end + 1].bold)
                     ++end;
-                const QString name = cellName(column + c, row + i) + u':' + cellName(column + end, row + i);
-                Reference<beans::XPropertySet> props(cells->getCellRangeByName(ou(name)), UNO_QUERY_THROW);
+                const QString name = writerCellName(column + c, row + i) + u':' + writerCellName(column + end, row + i);
+                Reference<beans::XPropertySet> props(cells->getCellRangeByName(cellText(name)), UNO_QUERY_THROW);
                 props->setPropertyValue("CharWeight", Any(awt::FontWeight::BOLD));
                 c = end + 1;
             }
@@ -136,15 +134,13 @@ void Selection::typeTable(const QList<TableLine> &lines)
 
 void Document::lockLayout()
 {
-    wordproc_detail::editAtSelection(d, [](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &) {
-        model->lockControllers();
-    });
+    onEdit(d, [&] { d->model->lockControllers(); });
 }
 
 void Document::unlockLayout()
 {
-    wordproc_detail::editAtSelection(d, [](const Reference<frame::XModel> &model, const Reference<text::XTextViewCursor> &) {
-        if (model->hasControllersLocked())
-            model->unlockControllers();
+    onEdit(d, [&] {
+        if (d->model->hasControllersLocked())
+            d->model->unlockControllers();
     });
 }

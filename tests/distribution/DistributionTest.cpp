@@ -135,7 +135,7 @@ TEST_F(DistributionTest, FullWhenTheAssignedAmountWithTenPercentExceedsTheMaximu
     planned(0, "XY", "1/8");     // 12 lines: .06 hours
     receive("ABC", "Blip");      // 12 lines: .06 hours, would fit below 8
     EXPECT_EQ(distribute(), Outcome::Distributed);
-    EXPECT_EQ(m_work.plans[0].summary[ColEstTime], "7.48");
+    EXPECT_EQ(m_work.plans[0].summary.hours, 748);
     EXPECT_EQ(planSize(0), 2);
     EXPECT_EQ(m_work.workLoad.size(), 1);
 }
@@ -148,7 +148,7 @@ TEST_F(DistributionTest, AFileReachingExactlyTheMaximumIsNotGiven)
     EXPECT_EQ(distribute(), Outcome::Distributed);
     // 138 fits; 138 + 138 = 276 does not stay below 276; the 69-line file still does.
     ASSERT_EQ(planSize(0), 2);
-    EXPECT_EQ(m_work.plans[0].summary[ColEstLines], "207");
+    EXPECT_EQ(m_work.plans[0].summary.lines, 207);
     ASSERT_EQ(m_work.workLoad.size(), 1);
     EXPECT_EQ(m_work.workLoad[0][ColLength], "1");
 }
@@ -173,13 +173,13 @@ TEST_F(DistributionTest, TheBestRankedTakesTheDoctorAndEqualProfitsGoByListOrder
     EXPECT_EQ(planSize(0), 0);
     EXPECT_EQ(planSize(1), 3);
     ASSERT_EQ(planSize(2), 1);
-    EXPECT_EQ(m_work.plans[2].files[0][ColDoctor], "XY");
+    EXPECT_EQ(m_work.plans[2].files[0].file[ColDoctor], "XY");
     EXPECT_TRUE(m_work.workLoad.isEmpty());
     // 3 x 138 + 200 lines; pay 3 x 138 x .06 + 200 x .06; revenue at .16 a line.
-    EXPECT_EQ(m_work.totals.lines, "614");
-    EXPECT_EQ(m_work.totals.payroll, "$36.84");
-    EXPECT_EQ(m_work.totals.revenue, "$98.24");
-    EXPECT_EQ(m_work.totals.profit, "$61.40");
+    EXPECT_EQ(m_work.totals.lines, 614);
+    EXPECT_EQ(displayMoney(m_work.totals.payroll), "$36.84");
+    EXPECT_EQ(displayMoney(m_work.totals.revenue), "$98.24");
+    EXPECT_EQ(displayMoney(m_work.totals.profit), "$61.40");
 }
 
 TEST_F(DistributionTest, AnOwnerIsNeverRankedButGivesFilesToWhoIsShort)
@@ -202,17 +202,17 @@ TEST_F(DistributionTest, AnOwnerIsNeverRankedButGivesFilesToWhoIsShort)
     receive("XY", "1/2");
     EXPECT_EQ(distribute(), Outcome::Distributed);
     ASSERT_EQ(planSize(1), 3);
-    EXPECT_EQ(m_work.plans[1].files[1][ColDoctor], "ABC");
-    EXPECT_EQ(m_work.plans[1].summary[ColLength], "2.50");
-    EXPECT_EQ(m_work.plans[1].summary[ColEstLines], "326");
+    EXPECT_EQ(m_work.plans[1].files[1].file[ColDoctor], "ABC");
+    EXPECT_EQ(m_work.plans[1].summary.sides, 250);
+    EXPECT_EQ(m_work.plans[1].summary.lines, 326);
     ASSERT_EQ(planSize(0), 1);
-    EXPECT_EQ(m_work.plans[0].files[0][ColFileName], m_planned[0].second[ColFileName]);
-    EXPECT_EQ(m_work.plans[0].summary[ColLength], "1.00");
-    EXPECT_EQ(m_work.plans[0].summary[ColEstLines], "138");
-    EXPECT_EQ(m_work.plans[0].summary[ColPayroll], "$0.00");
+    EXPECT_EQ(m_work.plans[0].files[0].file[ColFileName], m_planned[0].second[ColFileName]);
+    EXPECT_EQ(m_work.plans[0].summary.sides, 100);
+    EXPECT_EQ(m_work.plans[0].summary.lines, 138);
+    EXPECT_EQ(displayMoney(m_work.plans[0].summary.payroll), "$0.00");
     // Totals: the owner's 138 lines at no pay, Rita's 326 at .08.
-    EXPECT_EQ(m_work.totals.lines, "464");
-    EXPECT_EQ(m_work.totals.payroll, "$26.08");
+    EXPECT_EQ(m_work.totals.lines, 464);
+    EXPECT_EQ(displayMoney(m_work.totals.payroll), "$26.08");
 }
 
 TEST_F(DistributionTest, AboutInSidesIsToppedUpToItsMinimumWithFilesTypedIfNeeded)
@@ -223,7 +223,7 @@ TEST_F(DistributionTest, AboutInSidesIsToppedUpToItsMinimumWithFilesTypedIfNeede
     EXPECT_EQ(distribute(), Outcome::Distributed);
     // Nothing in the first pass; then files until 3.5 sides are reached.
     EXPECT_EQ(planSize(0), 4);
-    EXPECT_EQ(m_work.plans[0].summary[ColLength], "4.00");
+    EXPECT_EQ(m_work.plans[0].summary.sides, 400);
     EXPECT_EQ(m_work.workLoad.size(), 2);
 
     // Typed regularly, the first pass stops once a file would reach 4.5 sides.

@@ -142,9 +142,9 @@ TEST_F(WorkPlanFileOnDisk, RecordsOfTheWorkAndPlansGoingToTheirOwners)
     EXPECT_TRUE(work.plans[0].isEmpty());
     // The entry of somebody no longer in the list follows the previous plan entry.
     ASSERT_EQ(work.plans[1].files.size(), 2);
-    EXPECT_EQ(work.plans[1].files[0][Work::ColEstLines], "138");
-    EXPECT_EQ(work.plans[1].summary[Work::ColEstLines], "207");
-    EXPECT_EQ(work.plans[1].summary[Work::ColLength], "1.50");
+    EXPECT_EQ(work.plans[1].files[0].lines, 138);
+    EXPECT_EQ(work.plans[1].summary.lines, 207);
+    EXPECT_EQ(work.plans[1].summary.sides, 150); // hundredths of a side
 
     const auto records = Work::toRecords(work);
     ASSERT_EQ(records.size(), 4);

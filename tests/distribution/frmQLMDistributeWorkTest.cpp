@@ -1,10 +1,9 @@
-#include "frmQLMDistributeWork.h"
+#include "DistributeWorkFixture.h"
 
-#include "QlmTest.h"
-#include "WorkPlanFile.h"
 #include "frmQLMMainForm.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,81 +15,7 @@
 
 using namespace Work;
 
-namespace {
-
-WorkPlanRecord entry(int kind, const QString &trans, const QString &name, const QString &doctor,
-                     const QString &length, const QString &units)
-{
-    WorkPlanRecord r;
-    r.kind = kind;
-    r.trans = trans;
-    r.fileName = name;
-    r.fileDate = "12-13";
-    r.doctor = doctor;
-    r.length = length;
-    r.units = units;
-    return r;
-}
-
-QString cell(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-class DistributeWorkWindow : public QlmTest
-{
-protected:
-    void SetUp() override
-    {
-        QlmTest::SetUp();
-        // The work plan file lies in the program folder: here, the test's own folder.
-        Places::setProgramFolder(m_dir.path());
-        seed();
-    }
-
-    // Two active transcriptionists typing ABC, one active practice with two active doctors.
-    void seed()
-    {
-        SettingsStore &s = settings();
-        SettingsStore::Batch batch(s);
-        s.save("Settings", "Practice", "Alpha");
-        s.save("Alpha", "Active", "1");
-        s.save("Alpha", "Doctors", "ABC,XY");
-        s.save("Alpha", "ABCActiveDoctor", "1");
-        s.save("Alpha", "XYActiveDoctor", "1");
-        s.save("Alpha", "BillingRate", ".16");
-        s.save("Alpha", "ABCLines", "900");
-        s.save("Alpha", "ABCTime", "6.5");
-        s.save("Settings", "Trans", "aa-Ann,jd-Jane");
-        for (const QString t : {"aa-Ann", "jd-Jane"}) {
-            s.save(t, "Active", "1");
-            s.save(t, "PayType", "3");
-            s.save(t, "PayRate", "$0.08");
-            s.save(t, "Flexibility", "4");
-            s.save(t, "AbleToType", "ABC");
-            s.save(t, "TypeIfNeeded", "False");
-            s.save(t, "ABCRunningTotalLines", "2000");
-            s.save(t, "ABCRunningTotalTime", "10");
-        }
-        s.save("Settings", "EstLines", "1200");
-        s.save("jd-Jane", "Revenue", "$99.00");
-    }
-
-    std::unique_ptr<frmQLMDistributeWork> open()
-    {
-        return std::make_unique<frmQLMDistributeWork>();
-    }
-
-    QString file() const { return path(WorkPlanFile::kFileName); }
-    QByteArray fileBytes() const
-    {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
-
-} // namespace
+using namespace DistributeWorkTest;
 
 TEST_F(DistributeWorkWindow, NothingToPlanClosesTheWindow)
 {
@@ -132,7 +57,7 @@ TEST_F(DistributeWorkWindow, ShowsTheFileWithCurrentEstimatesAndSavesItBackByteF
     EXPECT_EQ(form->lstTrans->count(), 2);
     EXPECT_EQ(form->lstTrans->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(form->intWorkLoadCount, 2);
-    for (const QTableWidget *view : {form->FGWorkLoad1, form->FGWorkLoad2}) {
+    for (const QTableWidget *view : std::initializer_list<const QTableWidget *>{form->FGWorkLoad1, form->FGWorkLoad2}) {
         ASSERT_EQ(view->rowCount(), 2);
         EXPECT_EQ(cell(view, 0, ColLength), "-3-1/2");
         EXPECT_EQ(cell(view, 1, ColComments), "");
@@ -268,4 +193,14 @@ TEST_F(DistributeWorkWindow, ALimitedUserSeesNoMoneyColumns)
         for (int c : {3, 4, 5})
             EXPECT_TRUE(totals->isColumnHidden(c));
     EXPECT_FALSE(form->FGWeeklyTotals->isColumnHidden(2));
+
+    // Nor in the end-of-day window.
+    m_ui->expectDialog("frmQLMDisposeWork", [](QDialog &dialog) {
+        const auto *grid = dialog.findChild<QTableWidget *>("FGWorkPlan");
+        EXPECT_TRUE(grid->isColumnHidden(10));
+        EXPECT_TRUE(grid->isColumnHidden(11));
+        EXPECT_FALSE(grid->isColumnHidden(9));
+        return int(QDialog::Rejected);
+    });
+    form->cmdUpdateWorkloadStatus->click();
 }

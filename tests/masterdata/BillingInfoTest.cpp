@@ -203,3 +203,43 @@ TEST_F(BillingInfoTest, WithoutPracticesTheWindowDoesNotOpen)
     frmQLMBillingInfo b;
     EXPECT_TRUE(b.blnUnloadForm);
 }
+
+TEST_F(BillingInfoTest, IndustryUnitsAreOffUnlessChosenAndComeBackWhenReopened)
+{
+    addPracticeBilledBy(QStringLiteral("Lines"));
+    store().save(s, QStringLiteral("ActualLines"), QStringLiteral("True"));
+    auto *b = open(s);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->optActualLines->isChecked());
+    EXPECT_FALSE(b->optVbc65->isChecked());
+    EXPECT_FALSE(b->optGrossLines->isChecked());
+    EXPECT_TRUE(b->optGrossLines->isEnabled());
+
+    const struct
+    {
+        QRadioButton *option;
+        const char *industry, *actual;
+    } cases[] = {
+        {b->optVbc65, "VBC 65", "False"},
+        {b->optGrossLines, "Gross lines", "False"},
+        {b->optActualLines, "", "True"},
+    };
+    for (const auto &c : cases) {
+        c.option->setChecked(true);
+        m_ui->expectMessage(QStringLiteral("Acme Medical has been updated."));
+        b->cmdSave->click();
+        EXPECT_EQ(get(s, QStringLiteral("IndustryUnits")), QLatin1String(c.industry));
+        EXPECT_EQ(get(s, QStringLiteral("ActualLines")), QLatin1String(c.actual));
+        EXPECT_EQ(get(s, QStringLiteral("CharacterLines")), QStringLiteral("False"));
+        EXPECT_EQ(BillingInfo::load(store(), s).industryUnits, QLatin1String(c.industry));
+    }
+
+    store().save(s, QStringLiteral("IndustryUnits"), QStringLiteral("Gross lines"));
+    delete b;
+    m_practice->cmdBillingInfo->click();
+    b = m_practice->billingWindow();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->optGrossLines->isChecked());
+    choose(b->cboBillingUnits, QStringLiteral("Pages"));
+    EXPECT_FALSE(b->optGrossLines->isEnabled());
+}

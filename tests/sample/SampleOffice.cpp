@@ -173,11 +173,11 @@ void writeSettings(SettingsStore &store, const QString &practiceFolderRoot)
         put("BillingRate", p.billingRate);
         put("BillingUnits", p.billingUnits);
         put("BillingFrequency", QStringLiteral("2"));
-        put("ActualLines", Values::checkValue(!p.characterLines));
-        put("CharacterLines", Values::checkValue(p.characterLines));
+        put("ActualLines", Values::yesNo(!p.characterLines));
+        put("CharacterLines", Values::yesNo(p.characterLines));
         put("CharactersPerLine", p.characterLines ? QStringLiteral("65.00") : QString());
-        put("WithSpaces", Values::checkValue(p.characterLines));
-        put("WithoutSpaces", QStringLiteral("0"));
+        put("WithSpaces", Values::yesNo(p.characterLines));
+        put("WithoutSpaces", Values::yesNo(false));
         put("IncludeBillingUnits", QStringLiteral("1"));
         put("ExpandFont", QStringLiteral("0"));
         put("RemoveBlankLines", QStringLiteral("0"));

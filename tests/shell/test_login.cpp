@@ -179,7 +179,11 @@ TEST_F(LoginTest, ChangePasswordChecksTheOldOneAndTheReEntry)
 TEST_F(LoginTest, GuardedCommandsAskTheLoggedInUsersPermission)
 {
     static int runs = 0;
-    frmQLMMainForm::setCommandHandler("mnuDoctorAvgLines", [](frmQLMMainForm &) { ++runs; });
+    // The command's window is stood in for by a factory that counts and shows nothing.
+    frmQLMMainForm::setWindowFactory("mnuDoctorAvgLines", [](frmQLMMainForm &) -> ChildForm * {
+        ++runs;
+        return nullptr;
+    });
     runs = 0;
     main->runCommand("mnuDoctorAvgLines"); // protection off: everything runs
     EXPECT_EQ(runs, 1);

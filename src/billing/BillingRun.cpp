@@ -1,0 +1,384 @@
+#include "BillingRun.h"
+
+#include "Messages.h"
+#include "Places.h"
+#include "PracticeRecord.h"
+#include "ProgressWindow.h"
+#include "SettingsStore.h"
+#include "Ui.h"
+#include "Values.h"
+#include "WordApp.h"
+#include "frmQLMAssignTempInfo.h"
+#include "frmQLMMainForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace BillingMessages {
+
+QString inUse(const QString &fileName)
+{
+    return fileName + QStringLiteral(" is already in use by LibreOffice outside of QLM\n\n"
+                                     "You must close this file before it can be processed by QLM.");
+}
+
+QString willBeRemoved(const QString &fileName)
+{
+    return fileName + QStringLiteral(" will be removed.\n\nFix this problem and then re-process the file.");
+}
+
+QString noFiles(const QString &practice, const QString &dates)
+{
+    return QStringLiteral("No billing files were found for the date(s) you selected for\n\n") + practice +
+           QStringLiteral(" - ") + dates + QStringLiteral("\n\nPlease verify the dates to be billed and try again.");
+}
+
+QString noTranscriptionists()
+{
+    return QStringLiteral("There are no Transcriptionists setup.\n"
+                          "Please go to the Transcriptionist Information screen, then try again.");
+}
+
+QString incompleteTerms(const QString &practice)
+{
+    return QStringLiteral("The billing terms of ") + practice +
+           QStringLiteral(" are not complete: its Billing Units (and, for character lines, its Characters per Line) "
+                          "have not been saved.\n\nPlease go to the Billing Information screen of ") +
+           practice + QStringLiteral(", save its terms, then try again.");
+}
+
+} // namespace BillingMessages
+
+namespace {
+
+const QString kLabel = QStringLiteral("Label");
+
+void status(const QString &text)
+{
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->setStatusText(text);
+}
+
+void runProblem(const WordError &e)
+{
+    Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), e.number(), e.description(), QStringLiteral("!"));
+}
+
+void findProblem(long number, const QString &description)
+{
+    msgBox(QStringLiteral("We have a problem in PutFilesToBillInArray!\n\nError Num: ") + QString::number(number) +
+           QStringLiteral("\nError    : ") + description);
+}
+
+// Word 97 files are compound files; Word also opens RTF and Office Open XML under ".doc".
+bool looksLikeDocument(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(8);
+    return head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || head.startsWith("{\\rtf") || head.startsWith("PK\x03\x04");
+}
+
+} // namespace
+
+ReportRow BillingEntry::reportRow() const
+{
+    return makeReportRow({reportDateText(billingDate), doctor, transInitials + QLatin1Char('-') + transName, fileName,
+                          fileType, QString::number(total), QString::number(trans), dateIndexText(billingDate)});
+}
+
+BillingRun::BillingRun(WordApp &word)
+    : m_word(word), m_identifier(word)
+{
+    const SettingsStore &store = settings();
+    for (const OfficeDirectory::Trans &t : m_identifier.office().trans)
+        m_candidates.append({t.initials, store.get(t.entry, QStringLiteral("DisplayName"))});
+    m_defaultName = store.get(Values::kSettings, QStringLiteral("DefaultName"), QStringLiteral("Quillmate"));
+    // The service's own entry: its initials and name are the company's defaults.
+    m_candidates.append({m_identifier.office().defaultInitials, m_defaultName});
+    m_saveTempFiles = Values::isChecked(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")));
+    m_tempFolder = store.get(Values::kSettings, QStringLiteral("TempBillingFolder"), Places::programFolder());
+}
+
+bool BillingRun::checkCancel()
+{
+    if (!m_cancelled && m_progress && m_progress->cancelled())
+        m_cancelled = true;
+    return m_cancelled;
+}
+
+Document BillingRun::openFresh(const QString &path)
+{
+    // An office that died is restarted by the next call: the document is opened once more.
+    try {
+        return m_word.open(path);
+    } catch (const WordError &e) {
+        if (e.number() != WordError::LostConnection)
+            throw;
+        runProblem(e);
+        return m_word.open(path);
+    }
+}
+
+QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules &rules, const QDate &first,
+                                     const QDate &last)
+{
+    m_cancelled = false;
+    QList<BillingEntry> billed;
+    const QString folder = BillingInfo::load(settings(), practice).practiceFolder;
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() || !folderInfo.isReadable()) {
+        msgBox(QStringLiteral("The folder of ") + practice + QStringLiteral(" cannot be read:\n\n") + folder +
+               QStringLiteral("\n\nPlease choose its folder on the Billing Information screen, then try again."));
+        return billed;
+    }
+    // One listing serves every date and prefix; names in a fixed order so runs repeat.
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    for (QDate date = first; date <= last && !m_cancelled; date = date.addDays(1)) {
+        const QString dateText = reportDateText(date);
+        if (m_progress) {
+            m_progress->setCaption(QStringLiteral("Adding Billing files for... ") + practice);
+            m_progress->setLabel(dateText);
+        }
+        status(QStringLiteral("Adding billing file for ") + dateText);
+
+        // The day's files in prefix order; each is opened, recognised, counted and closed in
+        // turn, so one document at a time is open however many a day holds.
+        QStringList day;
+        for (const QString &prefix : BillingCount::datePrefixes(date))
+            for (const QString &file : files)
+                if (BillingCount::matchesPrefix(file, prefix))
+                    day << file;
+
+        if (m_progress && !day.isEmpty())
+            m_progress->setCaption(QStringLiteral("Processing Billing..."));
+        const int count = static_cast<int>(day.size());
+        for (int i = 0; i < count && !checkCancel(); ++i) {
+            const QString name = day.at(i).toLower();
+            if (m_progress) {
+                m_progress->setProgress(i, count);
+                m_progress->setLabel(QStringLiteral("Processing ... ") + name + QStringLiteral("\n") +
+                                     QString::number(i + 1) + QStringLiteral(" of ") + QString::number(count));
+            }
+            Found f;
+            if (!findDocument(folder, day.at(i), date, f))
+                continue;
+            status(QStringLiteral("Processing billing for ") + name);
+            if (!countOne(f, rules))
+                continue;
+            billed.append(f.entry);
+            fileAway(folder, f);
+        }
+        if (m_progress && count > 0)
+            m_progress->setProgress(count, count);
+    }
+    return billed;
+}
+
+bool BillingRun::findDocument(const QString &folder, const QString &diskName, const QDate &date, Found &f)
+{
+    const QString name = diskName.toLower();
+    const QString path = QDir(folder).filePath(diskName);
+    status(QStringLiteral("Opening ") + name);
+    try {
+        // Whole names: an open "16-5 a.doc" does not hold up "6-5 a.doc".
+        for (const Document &open : m_word.documents()) {
+            if (open.name().compare(diskName, Qt::CaseInsensitive) == 0) {
+                msgBox(BillingMessages::inUse(name));
+                return false;
+            }
+        }
+    } catch (const WordError &e) {
+        findProblem(e.number(), e.description());
+    }
+    // Another office (another user, another workstation) marks a document it has open with a
+    // lock file beside it; this program's own office keeps none.
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + diskName + QLatin1Char('#')))) {
+        msgBox(BillingMessages::inUse(name));
+        return false;
+    }
+    if (QFileInfo(path).size() == 0) {
+        msgBox(name + QStringLiteral(" is empty (0 bytes) and cannot be billed.\n\nIt is left where it is."));
+        return false;
+    }
+    if (!looksLikeDocument(path)) {
+        msgBox(name + QStringLiteral(" cannot be read as a document.\n\nIt is left where it is."));
+        return false;
+    }
+    f.path = path;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            return recognise(path, name, date, f);
+        } catch (const WordError &e) {
+            findProblem(e.number(), e.description());
+            // A lost office is started afresh by the next call: the document is tried once more.
+            if (e.number() != WordError::LostConnection) {
+                drop(name);
+                return false;
+            }
+        }
+    }
+    return false;
+}
+
+bool BillingRun::recognise(const QString &path, const QString &name, const QDate &date, Found &found)
+{
+    Document doc = m_word.open(path);
+    status(QStringLiteral("Initializing ") + name);
+    BillingEntry &e = found.entry;
+    e.fileName = name;
+    e.billingDate = date;
+
+    e.doctor = m_identifier.AssignDoctor(doc.name());
+    e.fileType = m_identifier.AssignFileType(doc.name(), e.doctor);
+    if (e.fileType == kLabel) {
+        e.doctor = m_identifier.AssignDoctorForLabel(name);
+        if (e.doctor.isEmpty())
+            e.doctor = askTempDoctor(QStringLiteral("QLM does not recognize what Doctor these Labels belong to: ") + name +
+                                     QStringLiteral("."));
+    } else if (e.doctor.isEmpty()) {
+        e.doctor = askTempDoctor(QStringLiteral("QLM does not recognize the person that dictated ") + name +
+                                 QStringLiteral("."));
+    }
+    if (e.doctor.isEmpty()) {
+        msgBox(BillingMessages::willBeRemoved(name));
+        drop(name);
+        return false;
+    }
+
+    e.creationYear = BillingCount::creationYear(doc.property(DocProperty::CreationTime));
+    if (e.creationYear.isEmpty())
+        e.creationYear = QString::number(date.year());
+
+    const QString trans = m_identifier.AssignTranscriptionist(doc.name(), e.fileType);
+    if (trans.isEmpty()) {
+        if (!askTempTrans(name, e)) {
+            msgBox(BillingMessages::willBeRemoved(name));
+            drop(name);
+            return false;
+        }
+    } else {
+        e.transInitials = trans.mid(1);
+        if (e.fileType == kLabel) {
+            e.transName = m_defaultName;
+        } else {
+            const QString text = m_identifier.textOf(doc.name());
+            for (const Candidate &c : m_candidates) {
+                if (!c.initials.isEmpty() && text.contains(QLatin1Char('/') + c.initials, Qt::CaseSensitive)) {
+                    e.transName = c.displayName;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+QString BillingRun::askTempDoctor(const QString &problem)
+{
+    return frmQLMAssignTempInfo::askDoctor(problem, m_identifier.office().allDoctorInitials());
+}
+
+bool BillingRun::askTempTrans(const QString &name, BillingEntry &entry)
+{
+    const auto answer = msgBox(QStringLiteral("QLM does not recognize the person that typed ") + name +
+                                   QStringLiteral(".\n\nWould you like to temporarily assign a Trans to this file?."),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QStringLiteral("Assign Temp Trans"));
+    if (answer != QMessageBox::Yes)
+        return false;
+    const QString chosen = frmQLMAssignTempInfo::choose(QStringLiteral("Select Transcriptionist"),
+                                                        QStringLiteral("Assign temporary Trans"),
+                                                        m_identifier.office().transEntries());
+    if (chosen.isEmpty())
+        return false;
+    entry.transInitials = settings().get(chosen, QStringLiteral("Initials"));
+    entry.transName = settings().get(chosen, QStringLiteral("DisplayName"));
+    return true;
+}
+
+void BillingRun::drop(const QString &name)
+{
+    try {
+        if (m_word.hasDocument(name))
+            m_word.document(name).close(false);
+    } catch (const WordError &) {
+        // Gone with its office already: nothing is left to close.
+    }
+}
+
+bool BillingRun::countOne(Found &f, const BillingRules &rules)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            // After an office restart the documents of the old office are gone: open it again.
+            Document doc = m_word.hasDocument(f.entry.fileName) ? m_word.document(f.entry.fileName) : openFresh(f.path);
+            const BillingCount::Counts c = BillingCount::countDocument(doc, f.entry.fileName, f.entry.fileType, rules);
+            f.entry.total = c.total;
+            f.entry.trans = c.trans;
+            doc.close(false);
+            return true;
+        } catch (const WordError &e) {
+            runProblem(e);
+            if (e.number() != WordError::LostConnection)
+                break;
+        }
+    }
+    drop(f.entry.fileName);
+    msgBox(BillingMessages::willBeRemoved(f.entry.fileName));
+    return false;
+}
+
+void BillingRun::fileAway(const QString &practiceFolder, const Found &f)
+{
+    // The archive folders the billed-file filing moves documents into.
+    if (practiceFolder.contains(QLatin1Char('/')) || practiceFolder.contains(QLatin1Char('\\'))) {
+        const QString doctorFolder = QDir(practiceFolder).filePath(f.entry.doctor);
+        const QString yearFolder = QDir(doctorFolder).filePath(f.entry.doctor + QLatin1Char(' ') + f.entry.creationYear);
+        if (!QDir().mkpath(yearFolder))
+            Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
+                                   QStringLiteral("The folder ") + yearFolder + QStringLiteral(" could not be made."));
+    }
+    if (m_saveTempFiles)
+        moveToTempFolder(f.path, QFileInfo(f.path).fileName());
+}
+
+void BillingRun::moveToTempFolder(const QString &path, const QString &name)
+{
+    QString target = QDir(m_tempFolder).filePath(name);
+    if (QFileInfo::exists(target)) {
+        const auto replace = msgBox(QStringLiteral("'") + name + QStringLiteral("'") +
+                                        QStringLiteral(" alreadey exits in the destination directory.\n\n"
+                                                       "Would you like to replace the existing file?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                                    QStringLiteral("Organizing Billed Files..."), QMessageBox::No);
+        if (replace == QMessageBox::Yes) {
+            if (!QFile::remove(target)) {
+                Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
+                                       QStringLiteral("The file ") + target + QStringLiteral(" could not be replaced."));
+                return;
+            }
+        } else {
+            const auto duplicate = msgBox(QStringLiteral("Would you like to save '") + name + QStringLiteral("'\n\nas 'Duplicate ") +
+                                              name + QStringLiteral("'?"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                                          QStringLiteral("Organizing Billed Files"));
+            if (duplicate != QMessageBox::Yes)
+                return;
+            target = QDir(m_tempFolder).filePath(QStringLiteral("Duplicate ") + name);
+        }
+    }
+    // A rename cannot cross file systems: then the copy is made whole before the original goes.
+    if (QFile::rename(path, target))
+        return;
+    if (!QFileInfo::exists(target) && QFile::copy(path, target) && QFileInfo(target).size() == QFileInfo(path).size()) {
+        if (QFile::remove(path))
+            return;
+        QFile::remove(target);
+    }
+    Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
+                           QStringLiteral("The file ") + path + QStringLiteral(" could not be moved to ") + target +
+                               QStringLiteral("; it stays where it was."));
+}

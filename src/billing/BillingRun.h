@@ -1,0 +1,90 @@
+#pragma once
+
+#include "BillingCount.h"
+#include "Recognition.h"
+#include "ReportRows.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class ProgressWindow;
+class WordApp;
+
+// One billed document as the run found, recognised and counted it.
+struct BillingEntry
+{
+    QString fileName;     // lower case, without folder
+    QString doctor;
+    QString fileType;     // "Note", "Letter" or "Label"
+    QString transInitials; // without the "/"
+    QString transName;    // display name of the typist found in the text, "Quillmate" for labels
+    QString creationYear;
+    qint64 total = 0;
+    qint64 trans = 0;
+    QDate billingDate;
+
+    // Billing date, doctor, initials-name, file name, file type, counts, date index.
+    ReportRow reportRow() const;
+};
+
+// The billing of one practice for a range of dates: every document in the practice's folder
+// whose name begins with a billed date is opened, recognised, counted by the practice's rules
+// and closed unsaved, then filed (the doctor's folders made, and moved to the temporary folder
+// when the company wants it). Problems are told through the Ui and the run goes on.
+class BillingRun
+{
+public:
+    // Reads the office directory and the company settings once for every project it bills.
+    explicit BillingRun(WordApp &word);
+
+    // The progress window to report to; null runs without one (no Cancel then).
+    void setProgress(ProgressWindow *progress) { m_progress = progress; }
+
+    // Bills the dates first..last (calendar days) of a practice; entries in the order found,
+    // date by date. Stops after the current document when the user cancels.
+    QList<BillingEntry> bill(const QString &practice, const BillingRules &rules, const QDate &first, const QDate &last);
+
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    struct Candidate
+    {
+        QString initials;
+        QString displayName;
+    };
+    struct Found
+    {
+        QString path;
+        BillingEntry entry;
+    };
+
+    // Opens and recognises one document; false when it is not billed (told to the user).
+    bool findDocument(const QString &folder, const QString &diskName, const QDate &date, Found &found);
+    bool recognise(const QString &path, const QString &name, const QDate &date, Found &found);
+    QString askTempDoctor(const QString &problem);
+    bool askTempTrans(const QString &name, BillingEntry &entry);
+    void drop(const QString &name);
+    bool countOne(Found &found, const BillingRules &rules);
+    void fileAway(const QString &practiceFolder, const Found &found);
+    void moveToTempFolder(const QString &path, const QString &name);
+    bool checkCancel();
+    Document openFresh(const QString &path);
+
+    WordApp &m_word;
+    Identifier m_identifier;
+    QList<Candidate> m_candidates; // the typists, then the service's own entry
+    QString m_defaultName;
+    bool m_saveTempFiles = false;
+    QString m_tempFolder;
+    ProgressWindow *m_progress = nullptr;
+    bool m_cancelled = false;
+};
+
+namespace BillingMessages {
+QString inUse(const QString &fileName);
+QString willBeRemoved(const QString &fileName);
+QString noFiles(const QString &practice, const QString &dates);
+QString noTranscriptionists();
+QString incompleteTerms(const QString &practice);
+} // namespace BillingMessages

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ChildForm.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// "Lines Per Hour": each tracked transcriptionist's speed per doctor and what it is worth,
+// as an outline of practices, doctors and money rows.
+class frmQLMProductionSummary : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmQLMProductionSummary(QWidget *parent = nullptr);
+
+    QLabel *lblHeading = nullptr;
+    QTableWidget *FGLinesPerHour = nullptr;
+    QCheckBox *chkDetailedReport = nullptr;
+    QCheckBox *chkSummaryReport = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    // Opens or closes the outline level at a cell, as a double-click does.
+    void toggle(int row, int column);
+    void chkDetailedReport_Click();
+    void chkSummaryReport_Click();
+    // The rows shown, as they would be printed.
+    QList<QStringList> printRows() const;
+
+    void Print() override;
+};
+
+// "Doctor's Avg. Lines": lines per side (or per 30 minutes) of every active doctor.
+class frmQLMDoctorAvgLines : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmQLMDoctorAvgLines(QWidget *parent = nullptr);
+
+    QLabel *lblHeading = nullptr;
+    QTableWidget *FGLinesPerUnit = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    void toggle(int row);
+    QList<QStringList> printRows() const;
+
+    void Print() override;
+};
+
+// "Profitability Report": every doctor/transcriptionist pair by profit on 1000 lines.
+class frmQLMProfitability : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmQLMProfitability(QWidget *parent = nullptr);
+
+    QLabel *lblHeading = nullptr;
+    QTableWidget *FGProfitability = nullptr;
+};

@@ -1,0 +1,155 @@
+// Selection formatting: character attributes, paragraphs and numbering.
+
+#include "WordAppDetail.h"
+
+using namespace wordproc_detail;
+
+template <class T>
+static T charProperty(DocState &d, const char *name, T mixed)
+{
+    Reference<beans::XPropertyState> state(viewCursor(d), UNO_QUERY_THROW);
+    if (state->getPropertyState(OUString::createFromAscii(name)) == beans::PropertyState_AMBIGUOUS_VALUE)
+        return mixed;
+    Reference<beans::XPropertySet> ps(viewCursor(d), UNO_QUERY_THROW);
+    T value = mixed;
+    ps->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+static void setCharProperty(DocState &d, const char *name, const Any &value)
+{
+    const OUString property = OUString::createFromAscii(name);
+    Reference<beans::XPropertySet> ps(viewCursor(d), UNO_QUERY_THROW);
+    ps->setPropertyValue(property, value);
+    Reference<text::XTextTable> leading;
+    if (d.wholeStory)
+        ps->getPropertyValue("TextTable") >>= leading;
+    if (!leading.is())
+        return;
+    // The whole story of a document that starts with a table: the view selected only its first
+    // cell, so the text and every table's cells are set one by one.
+    Reference<text::XTextCursor> all = d.body->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    Reference<beans::XPropertySet>(all, UNO_QUERY_THROW)->setPropertyValue(property, value);
+    Reference<container::XIndexAccess> allTables = tables(d);
+    for (sal_Int32 t = 0; t < allTables->getCount(); ++t) {
+        Reference<text::XTextTable> table(allTables->getByIndex(t), UNO_QUERY_THROW);
+        for (const OUString &name : table->getCellNames()) {
+            Reference<text::XText> cellText(table->getCellByName(name), UNO_QUERY_THROW);
+            Reference<text::XTextCursor> c = cellText->createTextCursor();
+            c->gotoEnd(true);
+            Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->setPropertyValue(property, value);
+        }
+    }
+}
+
+bool Selection::bold() const
+{
+    return onDoc(d, [&] { return charProperty<float>(*d, "CharWeight", 0) >= awt::FontWeight::BOLD; });
+}
+
+void Selection::setBold(bool on)
+{
+    onChange(d, [&] { setCharProperty(*d, "CharWeight", Any(on ? awt::FontWeight::BOLD : awt::FontWeight::NORMAL)); });
+}
+
+bool Selection::italic() const
+{
+    return onDoc(d, [&] {
+        return charProperty<awt::FontSlant>(*d, "CharPosture", awt::FontSlant_NONE) == awt::FontSlant_ITALIC;
+    });
+}
+
+void Selection::setItalic(bool on)
+{
+    onChange(d, [&] { setCharProperty(*d, "CharPosture", Any(on ? awt::FontSlant_ITALIC : awt::FontSlant_NONE)); });
+}
+
+bool Selection::underline() const
+{
+    return onDoc(d, [&] { return charProperty<sal_Int16>(*d, "CharUnderline", 0) != awt::FontUnderline::NONE; });
+}
+
+void Selection::setUnderline(bool on)
+{
+    onChange(d, [&] {
+        setCharProperty(*d, "CharUnderline", Any(sal_Int16(on ? awt::FontUnderline::SINGLE : awt::FontUnderline::NONE)));
+    });
+}
+
+double Selection::fontSize() const
+{
+    return onDoc(d, [&] { return double(charProperty<float>(*d, "CharHeight", 0)); });
+}
+
+void Selection::setFontSize(double points)
+{
+    onChange(d, [&] { setCharProperty(*d, "CharHeight", Any(float(points))); });
+}
+
+QString Selection::fontName() const
+{
+    return onDoc(d, [&] { return qs(charProperty<OUString>(*d, "CharFontName", OUString())); });
+}
+
+void Selection::setFontName(const QString &name)
+{
+    onChange(d, [&] { setCharProperty(*d, "CharFontName", Any(ou(name))); });
+}
+
+void Selection::setShadow(bool on)
+{
+    onChange(d, [&] { setCharProperty(*d, "CharShadowed", Any(on)); });
+}
+
+void Selection::centre()
+{
+    onChange(d, [&] { setCharProperty(*d, "ParaAdjust", Any(sal_Int16(style::ParagraphAdjust_CENTER))); });
+}
+
+// The paragraphs the selection touches, as model ranges.
+static std::vector<Reference<beans::XPropertySet>> selectedParagraphs(DocState &d)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<text::XTextCursor> c = vc->getText()->createTextCursorByRange(vc.get());
+    Reference<container::XEnumerationAccess> ea(c, UNO_QUERY_THROW);
+    Reference<container::XEnumeration> en = ea->createEnumeration();
+    std::vector<Reference<beans::XPropertySet>> out;
+    while (en->hasMoreElements()) {
+        Reference<beans::XPropertySet> p(en->nextElement(), UNO_QUERY);
+        if (p.is())
+            out.push_back(p);
+    }
+    return out;
+}
+
+int Selection::paragraphCount() const
+{
+    return onDoc(d, [&] { return int(selectedParagraphs(*d).size()); });
+}
+
+void Selection::removeNumbers()
+{
+    onChange(d, [&] {
+        for (const auto &p : selectedParagraphs(*d)) {
+            p->setPropertyValue("NumberingStyleName", Any(OUString()));
+            p->setPropertyValue("NumberingRules", Any());
+        }
+    });
+}
+
+int Selection::countNumberedItems() const
+{
+    return onDoc(d, [&] {
+        int n = 0;
+        for (const auto &p : selectedParagraphs(*d)) {
+            OUString label;
+            if (p->getPropertySetInfo()->hasPropertyByName("ListLabelString"))
+                p->getPropertyValue("ListLabelString") >>= label;
+            if (!label.isEmpty())
+                ++n;
+        }
+        return n;
+    });
+}

@@ -1,0 +1,323 @@
+// Selection: where it is, moving it, typing and inserting.
+
+#include "WordAppDetail.h"
+
+using namespace wordproc_detail;
+
+namespace wordproc_detail {
+
+// The selection as a model cursor. Writer's view cursor reports a selection that covers a whole
+// cell's text as empty, the model cursor over the same range does not.
+Reference<text::XTextCursor> selectionCursor(DocState &d)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<text::XTextCursor> c = vc->getText()->createTextCursorByRange(vc->getStart());
+    c->gotoRange(vc->getEnd(), true);
+    return c;
+}
+
+// Replaces the selection by text and leaves the cursor after it (or the new text selected).
+void replaceSelection(DocState &d, const OUString &text, bool keepSelected)
+{
+    Reference<text::XTextCursor> c = selectionCursor(d);
+    c->setString(OUString());
+    if (!text.isEmpty())
+        c->getText()->insertString(c.get(), text, true);
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    if (keepSelected) {
+        vc->gotoRange(c->getStart(), false);
+        vc->gotoRange(c->getEnd(), true);
+    } else {
+        vc->gotoRange(c->getEnd(), false);
+    }
+}
+
+} // namespace wordproc_detail
+
+// -------------------------------------------------------------------------------------- Selection
+
+QString Selection::text() const
+{
+    return onDoc(d, [&] { return d->wholeStory ? fullText(*d) : fromOffice(selectionCursor(*d)->getString()); });
+}
+
+void Selection::setText(const QString &text)
+{
+    onEdit(d, [&] { replaceSelection(*d, toOffice(text), true); });
+}
+
+// The offset of the selection's start or end; inside a table, the table's place: just after the
+// paragraph before it.
+static int selectionOffset(DocState &d, bool atEnd)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    Reference<text::XTextTable> table;
+    ps->getPropertyValue("TextTable") >>= table;
+    if (!table.is())
+        return offsetOf(d, atEnd ? vc->getEnd() : vc->getStart());
+    Reference<text::XTextRange> before;
+    Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
+    Reference<container::XEnumeration> en = ea->createEnumeration();
+    while (en->hasMoreElements()) {
+        const Any element = en->nextElement();
+        if (Reference<text::XTextTable>(element, UNO_QUERY) == table)
+            break;
+        Reference<text::XTextRange> para(element, UNO_QUERY);
+        if (para.is())
+            before = para;
+    }
+    return before.is() ? offsetOf(d, before->getEnd()) + 1 : 0;
+}
+
+int Selection::start() const
+{
+    return onDoc(d, [&] { return selectionOffset(*d, false); });
+}
+
+int Selection::end() const
+{
+    return onDoc(d, [&] { return selectionOffset(*d, true); });
+}
+
+void Selection::setRange(int start, int end)
+{
+    if (start < 0 || end < start)
+        throw WordError(WordError::InvalidArgument, QStringLiteral("The range %1 to %2 is not valid.").arg(start).arg(end));
+    onMove(d, [&] { selectRange(*d, cursorAt(*d, start, end)); });
+}
+
+void Selection::homeKey(Unit unit, bool extend)
+{
+    onMove(d, [&] {
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        if (unit == Unit::Story)
+            vc->gotoStart(extend);
+        else
+            d->lineCursor->gotoStartOfLine(extend);
+    });
+}
+
+void Selection::endKey(Unit unit, bool extend)
+{
+    onMove(d, [&] {
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        if (unit == Unit::Story)
+            vc->gotoEnd(extend);
+        else
+            d->lineCursor->gotoEndOfLine(extend);
+    });
+}
+
+static void moveCells(DocState &d, int count)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    Reference<text::XTextTable> tbl;
+    ps->getPropertyValue("TextTable") >>= tbl;
+    Reference<beans::XPropertySet> cellProps;
+    ps->getPropertyValue("Cell") >>= cellProps;
+    if (!tbl.is() || !cellProps.is())
+        throw WordError(WordError::CommandFailed, QStringLiteral("The selection is not in a table."));
+    OUString current;
+    cellProps->getPropertyValue("CellName") >>= current;
+    Sequence<OUString> names = tbl->getCellNames();
+    int at = 0;
+    for (int i = 0; i < names.getLength(); ++i)
+        if (names[i] == current)
+            at = i;
+    int target = at + count;
+    if (target >= names.getLength()) {
+        // Moving on from the last cell adds rows, as Word's Tab does.
+        const int columns = tbl->getColumns()->getCount();
+        const int missing = (target - names.getLength()) / std::max(columns, 1) + 1;
+        tbl->getRows()->insertByIndex(tbl->getRows()->getCount(), sal_Int16(missing));
+        names = tbl->getCellNames();
+        d.changed();
+    }
+    target = std::clamp(target, 0, int(names.getLength()) - 1);
+    Reference<text::XText> c(tbl->getCellByName(names[target]), UNO_QUERY_THROW);
+    vc->gotoRange(c->getStart(), false);
+    vc->gotoRange(c->getEnd(), true);
+}
+
+void Selection::moveLeft(Unit unit, int count, bool extend)
+{
+    onMove(d, [&] {
+        if (unit == Unit::Cell)
+            return moveCells(*d, -count);
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        int n = count;
+        if (!extend && !selectionCursor(*d)->isCollapsed()) {
+            vc->collapseToStart();
+            --n;
+        }
+        moveBy(n, [&](sal_Int16 k) { vc->goLeft(k, extend); });
+    });
+}
+
+void Selection::moveRight(Unit unit, int count, bool extend)
+{
+    onMove(d, [&] {
+        if (unit == Unit::Cell)
+            return moveCells(*d, count);
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        int n = count;
+        if (!extend && !selectionCursor(*d)->isCollapsed()) {
+            vc->collapseToEnd();
+            --n;
+        }
+        moveBy(n, [&](sal_Int16 k) { vc->goRight(k, extend); });
+    });
+}
+
+void Selection::moveUp(int lines, bool extend)
+{
+    onMove(d, [&] {
+        viewCursor(*d);
+        moveBy(lines, [&](sal_Int16 k) { d->viewMoves->goUp(k, extend); });
+    });
+}
+
+void Selection::moveDown(int lines, bool extend)
+{
+    onMove(d, [&] {
+        viewCursor(*d);
+        moveBy(lines, [&](sal_Int16 k) { d->viewMoves->goDown(k, extend); });
+    });
+}
+
+void Selection::collapse(bool toStart)
+{
+    onMove(d, [&] {
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        if (toStart)
+            vc->collapseToStart();
+        else
+            vc->collapseToEnd();
+    });
+}
+
+bool Selection::goToPage(bool next)
+{
+    return onMove(d, [&] {
+        viewCursor(*d);
+        const bool moved = next ? d->pageCursor->jumpToNextPage() : d->pageCursor->jumpToPreviousPage();
+        if (moved)
+            d->pageCursor->jumpToStartOfPage();
+        return moved;
+    });
+}
+
+void Selection::wholeStory()
+{
+    onDoc(d, [&] {
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        vc->gotoStart(false);
+        vc->gotoEnd(true);
+        d->wholeStory = true;
+    });
+}
+
+void Selection::selectParagraph(int index)
+{
+    onMove(d, [&] {
+        Reference<text::XTextRange> p = paragraphAt(*d, index);
+        if (!p.is())
+            throw WordError(WordError::NoSuchMember, QStringLiteral("The requested member of the collection does not exist."));
+        selectRange(*d, p);
+    });
+}
+
+void Selection::selectCell(int t, int row, int column)
+{
+    onMove(d, [&] { selectRange(*d, Reference<text::XTextRange>(cell(*d, t, row, column), UNO_QUERY_THROW)); });
+}
+
+void Selection::selectTable(int t)
+{
+    onMove(d, [&] {
+        Reference<view::XSelectionSupplier> sel(d->model->getCurrentController(), UNO_QUERY_THROW);
+        sel->select(Any(tableAt(*d, t)));
+    });
+}
+
+bool Selection::inTable() const
+{
+    return onDoc(d, [&] {
+        Reference<beans::XPropertySet> ps(viewCursor(*d), UNO_QUERY_THROW);
+        Reference<text::XTextTable> tbl;
+        ps->getPropertyValue("TextTable") >>= tbl;
+        return tbl.is();
+    });
+}
+
+void Selection::typeText(const QString &text)
+{
+    onEdit(d, [&] {
+        replaceSelection(*d, toOffice(text), false);
+    });
+}
+
+void Selection::typeParagraph()
+{
+    onEdit(d, [&] {
+        replaceSelection(*d, OUString(), false);
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    });
+}
+
+void Selection::insertBreak()
+{
+    onEdit(d, [&] {
+        replaceSelection(*d, OUString(), false);
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+        Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+        ps->setPropertyValue("BreakType", Any(style::BreakType_PAGE_BEFORE));
+    });
+}
+
+void Selection::insertFile(const QString &path)
+{
+    QString file = path;
+    if (!QFileInfo(file).isFile() && QFileInfo(file).suffix().isEmpty() && QFileInfo(file + QStringLiteral(".doc")).isFile())
+        file += QStringLiteral(".doc"); // Word finds a document named without its ending
+    if (!QFileInfo(file).isFile())
+        throw WordError(WordError::FileNotFound, QStringLiteral("This file could not be found. (%1)").arg(path));
+    onEdit(d, [&] {
+        replaceSelection(*d, OUString(), false);
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        const OUString old = d->body->getString();
+        const int before = old.getLength();
+        const int at = offsetOf(*d, vc->getStart());
+        const bool atParagraphStart = at == 0 || old[at - 1] == u'\n';
+        Reference<text::XTextCursor> c = vc->getText()->createTextCursorByRange(vc->getStart());
+        Reference<document::XDocumentInsertable> ins(c, UNO_QUERY_THROW);
+        ins->insertDocumentFromURL(fileUrl(file), Sequence<beans::PropertyValue>());
+        // Word keeps the inserted file's last paragraph mark and leaves the cursor after it.
+        int added = d->body->getString().getLength() - before;
+        if (atParagraphStart && added > 0) {
+            // Writer splits off an empty paragraph in front of what it inserts there; Word does not.
+            Reference<text::XTextCursor> lead = cursorAt(*d, at, at + 1);
+            if (lead->getString() == "\n") {
+                lead->setString(OUString());
+                --added;
+            }
+        }
+        selectRange(*d, cursorAt(*d, at + added, at + added));
+        vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+    });
+}
+
+void Selection::deleteText(int count)
+{
+    onEdit(d, [&] {
+        Reference<text::XTextCursor> c = selectionCursor(*d);
+        if (c->isCollapsed())
+            moveBy(count, [&](sal_Int16 k) { c->goRight(k, true); });
+        c->setString(OUString());
+        viewCursor(*d)->gotoRange(c->getStart(), false);
+    });
+}
