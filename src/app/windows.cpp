@@ -1,8 +1,11 @@
 #include "windows.h"
 
+#include "BillingReportPrint.h"
+#include "Directories.h"
 #include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMDistributeWork.h"
+#include "frmQLMHistoricReport.h"
 #include "frmQLMLogin.h"
 #include "frmQLMMainForm.h"
 #include "frmQLMOptions.h"
@@ -71,4 +74,17 @@ void registerWindows()
     // Referring Doctor Report (Reports menu); the main window checks "ReferringDoctorReport".
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuReferringDoctorReport"),
                                      [](frmQLMMainForm &) -> ChildForm * { return new frmQLMReferringDoctorReport; });
+    // Printed reports: the billing report's Print (its button and File > Print) and the two
+    // directories of the Reports menu; the main window checks "DoctorTransDirectory".
+    frmQLMBillingReport::printHandler = [](frmQLMBillingReport &form) {
+        BillingReportPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuDoctorDirectory"),
+                                      [](frmQLMMainForm &main) { Directories::printDoctorDirectory(main.wordApp()); });
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuTransDirectory"),
+                                      [](frmQLMMainForm &main) { Directories::printTransDirectory(main.wordApp()); });
+    // Historic Reports (Reports menu); the main window checks "HistoricReports".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuHistoricReports"), [](frmQLMMainForm &main) -> ChildForm * {
+        return new frmQLMHistoricReport(main.wordApp());
+    });
 }

@@ -26,6 +26,8 @@
 //   FindOptions f; f.text = "^p^p"; f.replacement = "^p"; f.wrap = Wrap::Continue; f.replace = Replace::All;
 //   sel.find(f);                               // true when found (the match is then selected)
 //   sel.statistics().lines                     // of the selected range
+//   sel.typeTable({{{"1/5/2026"}, {"Sub Total", true}}}); // rows of cells into the table at the selection,
+//                                              // in a few calls however many rows (WordTables.cpp)
 //
 // Positions (start(), end(), setRange, Document::range) count characters of the main text from 0,
 // one per paragraph mark; a manual page break takes no position. A selection inside a table
@@ -114,6 +116,14 @@ struct DocState;
 struct Core;
 }
 
+// One cell's text for Selection::typeTable, optionally bold.
+struct TableCell
+{
+    QString text;
+    bool bold = false;
+};
+using TableLine = QList<TableCell>;
+
 class Selection;
 
 class Document
@@ -152,6 +162,12 @@ public:
 
     QString property(DocProperty which) const;
     void setProperty(DocProperty which, const QString &value);
+
+    // Holds the layout back while many edits are made (the pages of a printed report) and lays
+    // the document out once at the unlock; locks nest. Line and page measures and moves by line
+    // are only right again after the last unlock.
+    void lockLayout();
+    void unlockLayout();
 
     Selection selection() const;
 
@@ -217,6 +233,13 @@ public:
     int pageCount() const;         // pages the selected range spans (statistics().pages without the line walk)
     bool find(const FindOptions &options); // Replace::All returns whether anything was replaced
     int replaceAll(FindOptions options);   // the number of replacements
+
+    // Types lines into the table holding the selection: line i fills table row (selection's row + i)
+    // from the selection's column on, replacing what the cells held; rows are added at the table's
+    // end as needed (copies of its last row). The text goes in as typed (no number recognition);
+    // cells marked bold become bold. A line longer than the row is cut at the table's edge. The
+    // selection ends at the end of the last cell typed. Not in a table: 4198.
+    void typeTable(const QList<TableLine> &lines);
 
 private:
     friend class Document;

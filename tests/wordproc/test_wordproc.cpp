@@ -774,3 +774,42 @@ TEST_F(WordProcTest, RangesToTheEndCountTheLastEmptyLine)
 }
 
 } // namespace
+
+// Rows typed in bulk land from the selection's cell on, grow the table and keep their text as typed.
+TEST_F(WordProcTest, TypeTableFillsRowsFromTheSelectedCell)
+{
+    Document doc = word().open(writeFile(QStringLiteral("bulk.fodt"), flatOdt(kTableDoc)));
+    Selection sel = doc.selection();
+    EXPECT_THROW(
+        {
+            try {
+                sel.typeTable({{{QStringLiteral("x")}}});
+            } catch (const WordError &e) {
+                EXPECT_EQ(e.number(), WordError::CommandFailed);
+                throw;
+            }
+        },
+        WordError);
+    FindOptions f;
+    f.text = QStringLiteral("<Start>");
+    f.wrap = Wrap::Continue;
+    f.replace = Replace::One;
+    ASSERT_TRUE(sel.find(f));
+    sel.typeTable({{{QStringLiteral("x")}, {QStringLiteral("007")}, {QStringLiteral("past the edge")}},
+                   {{QStringLiteral("bold"), true}},
+                   {},
+                   {{QStringLiteral("last")}}});
+    EXPECT_EQ(doc.tableRows(1), 5);
+    EXPECT_EQ(doc.cellText(1, 2, 1), QStringLiteral("A2"));
+    EXPECT_EQ(doc.cellText(1, 2, 2), QStringLiteral("x"));
+    EXPECT_EQ(doc.cellText(1, 2, 3), QStringLiteral("007"));
+    EXPECT_EQ(doc.cellText(1, 3, 2), QStringLiteral("bold"));
+    EXPECT_EQ(doc.cellText(1, 3, 3), QString());
+    EXPECT_EQ(doc.cellText(1, 4, 2), QString());
+    EXPECT_EQ(doc.cellText(1, 5, 2), QStringLiteral("last"));
+    EXPECT_FALSE(doc.text().contains(QStringLiteral("past the edge")));
+    sel.selectCell(1, 3, 2);
+    EXPECT_TRUE(sel.bold());
+    sel.selectCell(1, 5, 2);
+    EXPECT_FALSE(sel.bold());
+}

@@ -1,0 +1,282 @@
+#include "ReportsTest.h"
+
+#include "HistoricReport.h"
+#include "QlmDatabase.h"
+#include "frmQLMHistoricReport.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using HistoricReport::Row;
+
+namespace {
+
+void tick(QListWidget *list, const QString &text, bool on = true)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    for (QListWidgetItem *i : items)
+        i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+// A row as "marker|value|..." without the hidden date index.
+QString show(const Row &r) { return r.mid(0, r.size() - 1).join('|'); }
+
+} // namespace
+
+class HistoricReportTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        settings().save("Settings", "Practice", "Smith");
+        settings().save("Smith", "Active", "1");
+        settings().save("Smith", "Doctors", "AB,CD");
+        settings().save("Settings", "Trans", "jd-Jane,ln-Louisa Longname-Whitfield");
+        settings().save("jd-Jane", "Active", "1");
+        settings().save("ln-Louisa Longname-Whitfield", "Active", "1");
+        ASSERT_TRUE(db.open());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ReportsTest::TearDown();
+    }
+
+    // One history row as a billing run stores it (names cut to what the table keeps).
+    void addTrans(const QString &trans, const QString &doctor, const QDate &date, int lines)
+    {
+        QSqlQuery q(db.database());
+        q.prepare("INSERT INTO tblQLMTrans (fldPractice, fldBillingDate, fldTrans, fldDoctor, fldTransLines, fldDateIndex) "
+                  "VALUES (?, ?, ?, ?, ?, ?)");
+        for (const QVariant &v : QVariantList{"Smith", date.toString("M/d/yyyy"), trans.left(30), doctor, QString::number(lines),
+                                             date.toString("yyyyMMdd")})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    void addDoctor(const QString &doctor, const QDate &date, int lines)
+    {
+        QSqlQuery q(db.database());
+        q.prepare("INSERT INTO tblQLMDoctor (fldPractice, fldBillingDate, fldDoctor, fldTotalLines, fldDateIndex) VALUES (?, ?, ?, ?, ?)");
+        for (const QVariant &v : QVariantList{"Smith", date.toString("M/d/yyyy"), doctor, QString::number(lines), date.toString("yyyyMMdd")})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+
+    frmQLMHistoricReport &open()
+    {
+        form = std::make_unique<frmQLMHistoricReport>(word());
+        EXPECT_FALSE(form->blnUnloadForm);
+        return *form;
+    }
+
+    void run(frmQLMHistoricReport &w, const QDate &start, const QDate &end)
+    {
+        w.dtpStartDate->setDate(start);
+        w.dtpEndDate->setDate(end);
+        w.cmdRun->click();
+    }
+
+    QStringList shownRows(frmQLMHistoricReport &w)
+    {
+        QStringList out;
+        const QList<Row> rows = w.gridRows();
+        for (int r = 0; r < rows.size(); ++r)
+            if (w.shownRows()[r])
+                out << show(rows[r]);
+        return out;
+    }
+
+    QlmConnection db;
+    std::unique_ptr<frmQLMHistoricReport> form;
+};
+
+// Two records of one transcriptionist, practice and doctor on two dates.
+TEST_F(HistoricReportTest, TwoRecordsMakeTheThreeLevelOutline)
+{
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 1), 30);
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 2), 45);
+    addTrans("jd-Jane", "AB", QDate(2026, 11, 30), 99); // before the range
+    frmQLMHistoricReport &w = open();
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstTrans, "jd-Jane");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 2));
+
+    QStringList all;
+    for (const Row &r : w.gridRows())
+        all << show(r);
+    EXPECT_EQ(all, QStringList({
+                       "-|jd-Jane|*|||||",
+                       " |jd-Jane|+|Smith|*|||",
+                       " |jd-Jane| |Smith|-|AB|*|",
+                       " |jd-Jane| |Smith| |AB|12/1/2026|30",
+                       " |jd-Jane| |Smith| |AB|12/2/2026|45",
+                       " |jd-Jane| |Smith|*|Subtotal||75",
+                       " |jd-Jane|*|Subtotal||||75",
+                       "*|Subtotal||||||75",
+                   }));
+    EXPECT_EQ(w.shownRows(), QList<bool>({true, true, false, false, false, false, true, true}));
+
+    // Expanding the level-2 heading shows its level-3 heading collapsed; the detailed view shows all.
+    w.toggle(1, 2);
+    EXPECT_EQ(shownRows(w), QStringList({"-|jd-Jane|*|||||", " |jd-Jane|-|Smith|*|||", " |jd-Jane| |Smith|+|AB|*|",
+                                         " |jd-Jane| |Smith|*|Subtotal||75", " |jd-Jane|*|Subtotal||||75", "*|Subtotal||||||75"}));
+    w.chkDetailedReport->setChecked(true);
+    EXPECT_EQ(shownRows(w).size(), 8);
+    // Collapsing the level-1 heading, then the summary view: every level-1 heading and subtotal stays shown.
+    w.toggle(0, 1);
+    w.chkSummaryReport->setChecked(true);
+    EXPECT_EQ(shownRows(w), QStringList({"+|jd-Jane|*|||||", "*|Subtotal||||||75"}));
+    EXPECT_FALSE(w.chkDetailedReport->isChecked());
+}
+
+// Names are compared on what the history stores: a long entry finds its rows; dates count as dates.
+TEST_F(HistoricReportTest, LongNamesDatesAndDoctorsTickedTwice)
+{
+    const QString longEntry = "ln-Louisa Longname-Whitfield";
+    addTrans(longEntry, "AB", QDate(2026, 9, 5), 10);
+    addTrans(longEntry, "AB", QDate(2026, 10, 1), 20);
+    addTrans("jd-Jane", "CD", QDate(2026, 9, 30), 5);
+    QlmConnection c;
+    ASSERT_TRUE(c.open());
+    const QStringList fields = {"Billing Date", "Transcriptionist", "Practice", "Doctor", "Trans Lines"};
+    QList<Row> rows = HistoricReport::read(c.database(), HistoricReport::Type::Trans, fields, {longEntry, "jd-Jane"},
+                                           {"AB", "CD", "AB"}, QDate(2026, 9, 1), QDate(2026, 10, 1));
+    ASSERT_EQ(rows.size(), 5); // AB ticked twice reads its history twice
+    HistoricReport::sort(rows, fields);
+    QStringList dates;
+    for (const Row &r : rows)
+        dates << r[1];
+    // By date index, not as text ("10/1/2026" would sort before "9/5/2026").
+    EXPECT_EQ(dates, QStringList({"9/5/2026", "9/5/2026", "9/30/2026", "10/1/2026", "10/1/2026"}));
+    EXPECT_EQ(rows[0][3], longEntry);
+}
+
+TEST_F(HistoricReportTest, OneRecordStaysAPlainRowAndNoneLeavesAnEmptyRow)
+{
+    addDoctor("AB", QDate(2026, 12, 1), 30);
+    frmQLMHistoricReport &w = open();
+    w.optDoctor->setChecked(true);
+    EXPECT_FALSE(w.lstTrans->isEnabled());
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    ASSERT_EQ(w.gridRows().size(), 1);
+    EXPECT_EQ(show(w.gridRows()[0]), " |Smith| |AB| |12/1/2026|30");
+
+    run(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    ASSERT_EQ(w.gridRows().size(), 1);
+    EXPECT_EQ(w.gridRows()[0].join("").trimmed(), "");
+    // Printing it prints one empty line.
+    m_ui->expectPrint(toPdf("empty.pdf"));
+    m_ui->expectMessageContaining("Printing of the Historic Report is complete.");
+    w.cmdPrint->click();
+    const QStringList pages = pdfPages(path("empty.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("1/1/26 to 1/31/26"));
+    EXPECT_TRUE(pages[0].simplified().contains("Practice Doctor Billing Date Total Lines"));
+}
+
+TEST_F(HistoricReportTest, RefusalsBeforeARun)
+{
+    frmQLMHistoricReport &w = open();
+    m_ui->expectMessage("The End Date must be after the Start Date.\n\nPlease try again.");
+    run(w, QDate(2026, 12, 2), QDate(2026, 12, 1));
+    m_ui->expectMessage("You must select one or more Transcriptionist(s) to run this report.");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    tick(w.lstTrans, "jd-Jane");
+    m_ui->expectMessage("You must select one or more Doctor(s) to run this report.");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    // The order list keeps the lines field last.
+    w.lstOrder->setCurrentRow(3);
+    w.cmdUp->click(); // "Move field down" from the one before the last: nothing
+    w.cmdDown->click();
+    QStringList order;
+    for (int i = 0; i < w.lstOrder->count(); ++i)
+        order << w.lstOrder->item(i)->text();
+    EXPECT_EQ(order, QStringList({"Transcriptionist", "Practice", "Billing Date", "Doctor", "Trans Lines"}));
+}
+
+// The printout shows what the grid shows; subtotals are followed by an empty line.
+TEST_F(HistoricReportTest, PrintsTheShownOutline)
+{
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 1), 30);
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 2), 45);
+    addTrans("jd-Jane", "CD", QDate(2026, 12, 2), 7);
+    frmQLMHistoricReport &w = open();
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstDoctor, "CD");
+    tick(w.lstTrans, "jd-Jane");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 2));
+    w.chkDetailedReport->setChecked(true);
+
+    m_ui->expectPrint(toPdf("historic.pdf"));
+    m_ui->expectMessage("Printing of the Historic Report is complete.\n\n"
+                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        + kept("QLM - Temp Historic Report.doc"));
+    w.Print();
+    const QStringList pages = pdfPages(path("historic.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    QStringList lines = pages[0].split('\n');
+    for (QString &l : lines)
+        l = l.simplified();
+    const int head = int(lines.indexOf("Transcriptionist Practice Doctor Billing Date Trans Lines"));
+    ASSERT_GE(head, 0) << pages[0].toStdString();
+    EXPECT_EQ(lines.mid(head + 1, 17), QStringList({
+                                           "jd-Jane",
+                                           "Smith",
+                                           "AB",
+                                           "12/1/2026 30",
+                                           "12/2/2026 45",
+                                           "Subtotal 75",
+                                           "",
+                                           "CD",
+                                           "12/2/2026 7",
+                                           "Subtotal 7",
+                                           "",
+                                           "Subtotal 82",
+                                           "",
+                                           "Subtotal 82",
+                                           "",
+                                       }));
+    EXPECT_TRUE(pages[0].contains("12/1/26 to 12/2/26"));
+}
+
+// 37 lines fill the first page; each further page begins with the group it goes on with.
+TEST_F(HistoricReportTest, FurtherPagesBeginWithTheirGroup)
+{
+    for (int i = 0; i < 40; ++i)
+        addTrans("jd-Jane", "AB", QDate(2026, 11, 1).addDays(i), 10);
+    frmQLMHistoricReport &w = open();
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstTrans, "jd-Jane");
+    run(w, QDate(2026, 11, 1), QDate(2026, 12, 31));
+    w.chkDetailedReport->setChecked(true);
+
+    m_ui->expectPrint(toPdf("pages.pdf"));
+    m_ui->expectMessageContaining("Printing of the Historic Report is complete.");
+    w.Print();
+    const QStringList pages = pdfPages(path("pages.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    // Page 1: three headings and the first 34 dates (11/1 to 12/4); page 2 from 12/5.
+    EXPECT_TRUE(pages[0].contains("12/4/2026"));
+    EXPECT_FALSE(pages[0].contains("12/5/2026"));
+    EXPECT_TRUE(pages[0].contains("Continued to Page 2"));
+    QStringList lines = pages[1].split('\n');
+    for (QString &l : lines)
+        l = l.simplified();
+    const int head = int(lines.indexOf("Transcriptionist Practice Doctor Billing Date Trans Lines"));
+    ASSERT_GE(head, 0) << pages[1].toStdString();
+    EXPECT_EQ(lines.mid(head + 1, 3), QStringList({"jd-Jane Smith AB", "", "12/5/2026 10"}));
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    EXPECT_TRUE(pages[1].simplified().contains("Subtotal 400"));
+}

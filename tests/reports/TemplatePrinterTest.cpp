@@ -1,0 +1,302 @@
+#include "ReportsTest.h"
+
+#include "BillingReportPrint.h"
+#include "Directories.h"
+#include "frmQLMBillingReport.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+ReportRow doc(const QString &date, const QString &doctor, const QString &trans, const QString &file, int lines)
+{
+    const QDate d = QDate::fromString(date, "M/d/yyyy");
+    return makeReportRow({date, doctor, trans, file, QStringLiteral("Note"), QString::number(lines), QString::number(lines),
+                          d.toString("yyyyMMdd")});
+}
+
+ReportRows files(int count)
+{
+    ReportRows rows;
+    for (int i = 1; i <= count; ++i)
+        rows << doc("12/1/2026", "AB", "jd-Jane", QStringLiteral("file%1.doc").arg(i), i);
+    return rows;
+}
+
+// The texts of a line's cells, "|" between them.
+QString texts(const PrintLine &line)
+{
+    QStringList out;
+    for (const TableCell &c : line.cells)
+        out << (c.bold ? "*" + c.text + "*" : c.text);
+    return out.join("|");
+}
+
+// A page's text without its heading lines: what the row table holds, blank lines kept.
+QStringList tableLines(const QString &page)
+{
+    QStringList lines = page.split(u'\n');
+    while (!lines.isEmpty() && !lines.first().startsWith("Billing Date"))
+        lines.removeFirst();
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    for (QString &l : lines)
+        l = l.simplified();
+    return lines;
+}
+
+} // namespace
+
+class TemplatePrinterTest : public ReportsTest
+{
+protected:
+    QStringList printBilling(const ReportRows &rows)
+    {
+        m_ui->expectPrint(toPdf("billing.pdf"));
+        m_ui->expectMessage("Printing of the Billing Report is complete.\n\n"
+                            "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                            + kept("QLM - Temp Billing Report.doc"));
+        EXPECT_EQ(TemplatePrinter(word()).print(BillingReportPrint::report("Smith"), BillingReportPrint::lines(rows)),
+                  TemplatePrinter::Result::Printed);
+        return pdfPages(path("billing.pdf"));
+    }
+};
+
+// 33 counted lines fill a page; the 34th begins page 2 and the first page says so.
+TEST_F(TemplatePrinterTest, ThirtyThreeBillingLinesFillAPage)
+{
+    QStringList pages = printBilling(files(33));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("file33.doc"));
+    EXPECT_FALSE(pages[0].contains("Continued"));
+    EXPECT_FALSE(pages[0].contains("<"));
+
+    pages = printBilling(files(34));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("file33.doc"));
+    EXPECT_FALSE(pages[0].contains("file34.doc"));
+    EXPECT_TRUE(pages[0].contains("Continued to Page 2"));
+    EXPECT_FALSE(pages[0].section("Billing Date", 0, 0).contains("Page")); // page 1 has no page caption
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    EXPECT_TRUE(pages[1].contains("file34.doc"));
+    EXPECT_FALSE(pages[1].contains("Continued"));
+    for (const QString &p : pages) {
+        EXPECT_TRUE(p.contains("Smith")) << p.toStdString();
+        EXPECT_TRUE(p.contains("Printed 12/13/26")) << p.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(kept("QLM - Temp Billing Report.doc")));
+}
+
+// Dates and doctors repeat only where they change; subtotals land in their own cells, bold.
+TEST_F(TemplatePrinterTest, BillingLinesLeaveRowsWhereDateOrDoctorChanges)
+{
+    const ReportRows rows = {
+        doc("12/1/2026", "AB", "jd-Jane", "a.doc", 10),
+        doc("12/1/2026", "AB", "bk-Bob", "b.doc", 20),
+        makeReportRow({"12/1/2026", "AB", "bk-Bob", "Sub Total", "20"}),
+        makeReportRow({"12/1/2026", "AB", "Sub Total", "30"}),
+        doc("12/1/2026", "CD", "bk-Bob", "c.doc", 5),
+        doc("12/2/2026", "CD", "bk-Bob", "d.doc", 7),
+    };
+    QStringList got;
+    QList<bool> tested;
+    for (const PrintLine &l : BillingReportPrint::lines(rows)) {
+        got << texts(l);
+        tested << l.pageCheck;
+    }
+    EXPECT_EQ(got, QStringList({
+                       "12/1/2026|AB|jd-Jane|a.doc|Note|10|10",
+                       "||bk-Bob|b.doc|Note|20|20",
+                       "||*Sub Total*||||*20*",
+                       "|*Sub Total*||||*30*|",
+                       "||||||",                    // a new doctor on the same date: the rest of the row stays empty
+                       "|CD|bk-Bob|c.doc|Note|5|5", // (the transcriptionist follows a subtotal row, so it is named)
+                       "||||||",                    // a new date: one empty row
+                       "12/2/2026||||||",           // the date, then its doctor below it
+                       "|CD||d.doc|Note|7|7",
+                   }));
+    // The page test comes before the first line each grid row makes.
+    EXPECT_EQ(tested, QList<bool>({true, true, true, true, true, false, true, false, false}));
+}
+
+// Lines counted without a page test can step over the limit; the next tested line still breaks.
+TEST_F(TemplatePrinterTest, PagesBreakOnceTheCountHasReachedTheLimit)
+{
+    TemplateReport r;
+    r.newPageAt = 4;
+    r.countAfterBreak = 1;
+    QList<PrintLine> lines(6);
+    lines[2].pageCheck = false;
+    lines[3].pageCheck = false; // counts 3 and 4 untested
+    EXPECT_EQ(TemplatePrinter::paginate(r, lines), (QList<QList<int>>{{0, 1, 2, 3}, {4, 5}}));
+    r.countAfterBreak = 2; // the historic report's pages after the first hold one line fewer
+    lines = QList<PrintLine>(9);
+    EXPECT_EQ(TemplatePrinter::paginate(r, lines), (QList<QList<int>>{{0, 1, 2}, {3, 4}, {5, 6}, {7, 8}}));
+}
+
+// The report window prints what it shows: hidden rows neither print nor count.
+TEST_F(TemplatePrinterTest, TheBillingWindowPrintsItsShownRows)
+{
+    settings().save("Settings", "Trans", "jd-Jane");
+    settings().save("Settings", "Practice", "Smith");
+    settings().save("Smith", "Doctors", "AB");
+    main->show();
+    frmQLMBillingReport *w = BillingReports::LoadNewBillingReport(*main);
+    ASSERT_NE(w, nullptr);
+    w->strPractice = "Smith";
+    w->setRows({doc("12/1/2026", "AB", "jd-Jane", "keep.doc", 10), doc("12/1/2026", "AB", "jd-Jane", "hidden.doc", 20),
+                doc("12/2/2026", "AB", "jd-Jane", "later.doc", 30)});
+    w->FG1->setRowHidden(2, true);
+
+    m_ui->expectPrint(toPdf("window.pdf"));
+    m_ui->expectMessageContaining("Printing of the Billing Report is complete.");
+    w->cmdPrint->click();
+    const QStringList pages = pdfPages(path("window.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_FALSE(pages[0].contains("hidden.doc"));
+    const QStringList table = tableLines(pages[0]);
+    ASSERT_GE(table.size(), 5);
+    EXPECT_EQ(table[0], "12/1/2026 AB jd-Jane keep.doc Note 10 10");
+    EXPECT_EQ(table[1], "");
+    EXPECT_EQ(table[2], "12/2/2026");
+    EXPECT_EQ(table[3], "AB later.doc Note 30 30");
+    w->boolDirty = false;
+}
+
+TEST_F(TemplatePrinterTest, NoDataMissingTemplateAndCancelledPrinting)
+{
+    m_ui->expectMessage("There is no Data in the Billing Report.\nPlease try again.");
+    EXPECT_EQ(TemplatePrinter(word()).print(BillingReportPrint::report("Smith"), QList<PrintLine>{}), TemplatePrinter::Result::NoData);
+    EXPECT_FALSE(QFile::exists(kept("QLM - Temp Billing Report.doc")));
+
+    // Cancelling asks; No shows the dialog again, Yes keeps the filled document unprinted.
+    m_ui->expectPrint(std::nullopt);
+    m_ui->expectMessage("You clicked cancel.\n\nWould you like to cancel printing the Billing Report?", QMessageBox::No);
+    m_ui->expectPrint(std::nullopt);
+    m_ui->expectMessage("You clicked cancel.\n\nWould you like to cancel printing the Billing Report?", QMessageBox::Yes);
+    EXPECT_EQ(TemplatePrinter(word()).print(BillingReportPrint::report("Smith"), BillingReportPrint::lines(files(2))),
+              TemplatePrinter::Result::Cancelled);
+    EXPECT_EQ(m_ui->shown()[2].title, "Cancel print?");
+    EXPECT_EQ(m_ui->shown()[2].defaultButton, QMessageBox::No);
+    Document d = word().open(kept("QLM - Temp Billing Report.doc"));
+    EXPECT_TRUE(d.text().contains("file2.doc"));
+    d.close(false);
+
+    QFile::remove(kept("QLM Billing Report.doc"));
+    m_ui->expectMessage("'QLM Billing Report.doc' is not in:\n\n" + path("program")
+                        + "\n\n'QLM Billing Report.doc' must be in the same directory as 'Quillmate'");
+    EXPECT_EQ(TemplatePrinter(word()).print(BillingReportPrint::report("Smith"), BillingReportPrint::lines(files(2))),
+              TemplatePrinter::Result::Failed);
+}
+
+class DirectoryTest : public ReportsTest
+{
+protected:
+    QStringList printed(void (*print)(WordApp &), const QString &name, const QString &keptName)
+    {
+        Ui::PrintChoice pdf;
+        pdf.pdfFile = path(name);
+        TemplatePrinter::setDirectTarget(pdf);
+        m_ui->expectMessage("Printing of the " + name.section('.', 0, 0) + " is complete.\n\n"
+                            "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                            + kept(keptName));
+        print(word());
+        return pdfPages(path(name));
+    }
+};
+
+// 41 transcriptionists fill a page; the 42nd begins page 2. Long names are cut, inactive ones left out.
+TEST_F(DirectoryTest, TranscriptionistsFortyOneToAPage)
+{
+    QStringList entries;
+    for (int i = 1; i <= 43; ++i) {
+        const QString entry = QStringLiteral("t%1-Typist %1").arg(i, 2, 10, QLatin1Char('0'));
+        entries << entry;
+        settings().save(entry, "Active", i == 5 ? "0" : "1");
+        settings().save(entry, "Initials", QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')));
+        settings().save(entry, "FullName", QStringLiteral("Typist Number %1").arg(i));
+        settings().save(entry, "MainAreaCode", "412");
+        settings().save(entry, "MainLine", QStringLiteral("555-%1").arg(1000 + i));
+    }
+    // 40 + " - " + 4 = 47 characters: the first 44 and "...".
+    settings().save(entries[1], "FullName", "Margaret Alexandra Worthington-Fitzgeral");
+    settings().save(entries[1], "Initials", "mawf");
+    settings().save(entries[2], "FaxAreaCode", "724");
+    settings().save(entries[2], "FaxLine", "555-9999");
+    settings().save("Settings", "Trans", entries.join(','));
+
+    const QStringList pages = printed(Directories::printTransDirectory, "Trans Phone/Fax Directory.pdf", "QLM TempTransDirectory.doc");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Typist Number 42 - t42"));
+    EXPECT_FALSE(pages[0].contains("Typist Number 43"));
+    EXPECT_TRUE(pages[0].contains("Continued to Page 2"));
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    EXPECT_TRUE(pages[1].contains("Typist Number 43 - t43"));
+    EXPECT_FALSE(pages[0].contains("Typist Number 5 "));
+    EXPECT_TRUE(pages[0].contains("Margaret Alexandra Worthington-Fitzgeral - m..."));
+    EXPECT_FALSE(pages[0].contains("mawf"));
+    EXPECT_TRUE(pages[0].simplified().contains("Typist Number 3 - t03 412-555-1003 724-555-9999"));
+}
+
+TEST_F(DirectoryTest, DoctorsWithoutANumberShowThePracticesMarked)
+{
+    settings().save("Settings", "Practice", "Closed Practice,Smith Family Medicine");
+    settings().save("Closed Practice", "Active", "0");
+    settings().save("Closed Practice", "Doctors", "ZZ");
+    settings().save("Closed Practice", "ZZDoctorFullName", "Zed Zulu");
+    settings().save("Smith Family Medicine", "Active", "1");
+    settings().save("Smith Family Medicine", "Contact1", "Mary Receptionist");
+    settings().save("Smith Family Medicine", "MainAreaCode", "412");
+    settings().save("Smith Family Medicine", "MainLine", "555-1234");
+    settings().save("Smith Family Medicine", "FaxAreaCode", "412");
+    settings().save("Smith Family Medicine", "FaxLine", "555-4321");
+    settings().save("Smith Family Medicine", "Doctors", "AB,CD,EF");
+    settings().save("Smith Family Medicine", "ABDoctorFullName", "Alan Baker");
+    settings().save("Smith Family Medicine", "ABDoctorInitials", "AB");
+    settings().save("Smith Family Medicine", "CDDoctorFullName", "Carol Dunn");
+    settings().save("Smith Family Medicine", "CDDoctorInitials", "CD");
+    settings().save("Smith Family Medicine", "CDDoctorMainAreaCode", "724");
+    settings().save("Smith Family Medicine", "CDDoctorMainNumber", "555-0000");
+    settings().save("Smith Family Medicine", "EFActiveDoctor", "0");
+    settings().save("Smith Family Medicine", "EFDoctorFullName", "Eve Fox");
+
+    const QStringList pages = printed(Directories::printDoctorDirectory, "Doctor Phone/Fax Directory.pdf", "QLM TempDoctorDirectory.doc");
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].simplified();
+    EXPECT_TRUE(text.contains("Smith Family Medicine Mary Recepti... 412-555-1234 412-555-4321")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Alan Baker - AB 412-555-1234* 412-555-4321*")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Carol Dunn - CD 724-555-0000 412-555-4321*")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Eve Fox"));
+    EXPECT_FALSE(text.contains("Zed Zulu"));
+    EXPECT_FALSE(text.contains("Closed Practice"));
+}
+
+TEST_F(DirectoryTest, NothingSetUpIsSaid)
+{
+    m_ui->expectMessage("There are no Transcriptionists setup.\nPlease go to the Trans Information screen, then try again.");
+    Directories::printTransDirectory(word());
+    m_ui->expectMessage("There are no Practices setup.\nPlease go to the Practice Information screen, then try again.");
+    Directories::printDoctorDirectory(word());
+    settings().save("Settings", "Practice", "Smith");
+    settings().save("Smith", "Active", "0");
+    m_ui->expectMessage("There are not any Active Practices setup.\nPlease go to the Practice Information screen, then try again.");
+    Directories::printDoctorDirectory(word());
+}
+
+// A printer that fails is reported and the report is not called complete; the filled copy is kept.
+TEST_F(DirectoryTest, AFailedPrintIsNeverCalledComplete)
+{
+    settings().save("Settings", "Trans", "jd-Jane");
+    settings().save("jd-Jane", "Active", "1");
+    settings().save("jd-Jane", "FullName", "Jane Doe");
+    Ui::PrintChoice printer;
+    printer.printer = "No Such Printer";
+    TemplatePrinter::setDirectTarget(printer);
+    m_ui->expectMessage("We have a problem in mnuReportsTransPhoneFax!\n\nError Number: 4198\n\n"
+                        "Error: The printer \"No Such Printer\" is not available.");
+    Directories::printTransDirectory(word());
+    Document d = word().open(kept("QLM TempTransDirectory.doc"));
+    EXPECT_TRUE(d.text().contains("Jane Doe"));
+    d.close(false);
+}
