@@ -240,6 +240,9 @@ frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     connect(cmdDistributeWork, &QPushButton::clicked, this, [this] { distributeWork(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    // Commands of this window that are not built yet.
+    for (QPushButton *later : {cmdResetWorkLoad, cmdUpdateWorkloadStatus, cmdClearWeeklyTotals, cmdUpdate})
+        notAvailableYet(later);
 
     // Opening: nothing to plan without active transcriptionists and active doctors.
     tabRTF->setCurrentIndex(0);

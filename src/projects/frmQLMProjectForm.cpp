@@ -106,7 +106,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
     // Formatting, cover letters and printing are not part of this window yet.
     for (QPushButton *later : {cmdFormat, cmdLettersLabels, cmdPrint})
-        later->setEnabled(false);
+        notAvailableYet(later);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(lstSourceProjectFiles, 1);
@@ -140,7 +140,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
 
     projectFiles.clear();
     ResetGrid();
-    blnPrintableForm = true;
+    blnPrintableForm = false; // printing comes with the formatting pipeline
     blnSavableForm = false;
     if (auto *main = frmQLMMainForm::instance())
         if (QAction *a = main->action(kCreateAppendReferral))

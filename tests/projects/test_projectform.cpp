@@ -405,16 +405,21 @@ TEST_F(ProjectCommandTest, TranscriptionProjectsOpensTheProjectWindow)
     SampleOffice::writeSettings(settings());
     frmQLMMainForm main;
     registerWindows();
+    // Create/Append is switched on by the project window once its command is there.
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", [](frmQLMMainForm &) {});
     main.show();
     main.runCommand("mnuTransProjects");
     auto *form = qobject_cast<frmQLMProjectForm *>(main.childWindow("mnuTransProjects"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "QLM - Project Window");
     EXPECT_EQ(form->FGStatus->rowCount(), 1);
-    EXPECT_TRUE(form->blnPrintableForm);
+    // File > Print stays off until the window can print.
+    EXPECT_FALSE(form->blnPrintableForm);
+    EXPECT_FALSE(main.action("mnuPrint")->isEnabled());
     EXPECT_FALSE(form->blnSavableForm);
     EXPECT_TRUE(main.action("mnuCreateAppendReferralDatabase")->isEnabled());
     EXPECT_EQ(main.statusText(), "Ready");
     main.runCommand("mnuTransProjects"); // brings the same window forward
     EXPECT_EQ(main.childWindows().size(), 1);
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", {});
 }
