@@ -91,10 +91,12 @@ bool isInputField(const QWidget *w)
 {
     if (!w)
         return false;
-    // The line edit inside a pick list or a number box is that control's own part.
-    if (const QWidget *p = w->parentWidget();
-        p && (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)))
-        return false;
+    // The edit and the drop-down list inside a pick list or a number box, and a grid's headings,
+    // are that control's parts.
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return false;
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
         || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w)
         || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w);
@@ -221,10 +223,15 @@ void ChildForm::scrollBody()
     if (!body)
         return;
     // The rows of command buttons at the foot of a column layout stay outside the scrolled part.
+    // In a row layout, a column of buttons at its end stays beside the scrolled part.
     QList<QLayoutItem *> foot;
-    if (auto *column = qobject_cast<QBoxLayout *>(body); column && column->direction() == QBoxLayout::TopToBottom)
-        while (column->count() > 1 && isButtonRow(column->itemAt(column->count() - 1)))
-            foot.prepend(column->takeAt(column->count() - 1));
+    auto direction = QBoxLayout::TopToBottom;
+    if (auto *box = qobject_cast<QBoxLayout *>(body);
+        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::LeftToRight)) {
+        direction = box->direction();
+        while (box->count() > 1 && isButtonRow(box->itemAt(box->count() - 1)))
+            foot.prepend(box->takeAt(box->count() - 1));
+    }
     if (auto *grid = qobject_cast<QGridLayout *>(body))
         foot = takeButtonRows(*grid);
 
@@ -238,16 +245,21 @@ void ChildForm::scrollBody()
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
 
-    auto *top = new QVBoxLayout(this);
+    auto *top = new QBoxLayout(direction, this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     top->addWidget(scroll, 1);
     if (foot.isEmpty())
         return;
-    body->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    const int gap = body->spacing() > 0 ? body->spacing() : margins.top();
     auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(margins.left(), body->spacing() > 0 ? body->spacing() : margins.top(), margins.right(),
-                                margins.bottom());
+    if (direction == QBoxLayout::TopToBottom) {
+        body->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+        buttons->setContentsMargins(margins.left(), gap, margins.right(), margins.bottom());
+    } else {
+        body->setContentsMargins(margins.left(), margins.top(), 0, margins.bottom());
+        buttons->setContentsMargins(gap, margins.top(), margins.right(), margins.bottom());
+    }
     for (QLayoutItem *item : foot) {
         if (QWidget *w = item->widget()) {
             buttons->addWidget(w, 0, item->alignment());

@@ -80,7 +80,10 @@ TEST_F(ProjectTest, AddsTheSampleDayAndRecognisesEveryFile)
         paths.append(sample(d.fileName));
         names.append(d.fileName);
     }
+    // The open project window switches Create/Append on; it shows once its command is plugged in.
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", [](frmQLMMainForm &) {});
     EXPECT_TRUE(main->action("mnuCreateAppendReferralDatabase")->isEnabled());
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", {});
     add(paths);
 
     const auto &request = m_ui->shown().first().file;
