@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6printsupport6 libgl-dev
   libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   libgtest-dev libgmock-dev
-  poppler-utils xvfb xauth fonts-liberation2
+  poppler-utils xvfb xauth fonts-liberation2 xdotool
   sqlite3
   libsodium-dev
 )

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScopeGuard>
 
 int main(int argc, char **argv)
 {
@@ -15,10 +16,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
     QApplication::setOrganizationName(QStringLiteral("Quillmate"));
 
+    // The settings store holds a database connection: it closes while Qt is still there, never in
+    // the exit handlers after main has returned. Declared after the application, it ends before it.
+    const auto closeSettings = qScopeGuard([] { resetSettings(); });
+
     registerWindows();
     if (!StoreCheck::checkAtStart(Places::settingsFile()))
         return 0;
 
+    // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;
     main.showMaximized();
     if (!main.startUp())

@@ -285,6 +285,11 @@ void frmQLMBillingReport::setViewMode()
         b->setEnabled(true);
     for (QPushButton *b : {cmdAddRow, cmdDeleteRow, cmdRefresh})
         b->setEnabled(false);
+    // Print and Create Invoices stay off until their commands are plugged in.
+    if (!printHandler)
+        notAvailableYet(cmdPrint);
+    if (!createInvoicesHandler)
+        notAvailableYet(cmdCreateInvoices);
 }
 
 void frmQLMBillingReport::cmdEdit_Click()

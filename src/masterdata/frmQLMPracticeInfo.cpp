@@ -140,7 +140,7 @@ void frmQLMPracticeInfo::clearForm()
     lblDisplayName->setEnabled(true);
     txtDisplayName->setEnabled(true);
     for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (e->parentWidget() == this)
+        if (!qobject_cast<QComboBox *>(e->parentWidget())) // not the edit inside a pick list
             e->clear();
     txtAddress->clear();
     boolDirty = false;

@@ -105,10 +105,8 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
     // Cover letters and printing are not part of this window yet.
-    for (QPushButton *later : {cmdLettersLabels, cmdPrint}) {
-        later->setEnabled(false);
-        later->setToolTip(QStringLiteral("Not available yet"));
-    }
+    for (QPushButton *later : {cmdLettersLabels, cmdPrint})
+        notAvailableYet(later);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(lstSourceProjectFiles, 1);
@@ -143,7 +141,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
 
     projectFiles.clear();
     ResetGrid();
-    blnPrintableForm = true;
+    blnPrintableForm = false; // printing comes with the formatting pipeline
     blnSavableForm = false;
     if (auto *main = frmQLMMainForm::instance())
         if (QAction *a = main->action(kCreateAppendReferral))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,32 @@ public:
     // Asked before the window closes; false keeps it open (the user cancelled).
     virtual bool queryClose() { return true; }
 
+    // Readies a made window for a work area of `area` and answers the size it opens at: the
+    // body scrolls when the area is too small while the rows of command buttons at its foot
+    // stay in view; a window showing a grid opens across most of the area; every grid column
+    // is at least as wide as its heading. Called once, before the window is shown.
+    QSize fitToArea(const QSize &area);
+
+    // A control whose command is not there yet: disabled, with a tool tip saying so.
+    static void notAvailableYet(QWidget *control);
+
+    // Gives every input field under `root` a name a screen reader can say: the label beside it
+    // (or above it) in its layout becomes its buddy and names it; a field without such a label
+    // is named by its tool tip or its object name ("txtBillingContact": "Billing Contact").
+    // Fields that already have a name keep it.
+    static void nameFields(QWidget *root);
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void scrollBody();
+    bool showsGrid() const;
+    bool m_fitted = false;
+    bool m_named = false;
 };
+
+// The tool tip of a command that is not there yet.
+inline const QString kNotAvailableYet = QStringLiteral("Not available yet");

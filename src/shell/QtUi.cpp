@@ -1,15 +1,14 @@
 #include "Ui.h"
 
 #include "frmQLMDirectory.h"
+#include "frmQLMHelp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace {
 
@@ -94,7 +93,7 @@ public:
 
     void showHelp(const QString &topicFile) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(topicFile));
+        frmQLMHelp::showHelp(topicFile);
     }
 };
 

@@ -8,10 +8,12 @@
 #include "Users.h"
 #include "Values.h"
 #include "WordApp.h"
+#include "MdiArrange.h"
 #include "frmQLMAbout.h"
 #include "frmQLMQuickStart.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -87,11 +90,34 @@ frmQLMMainForm::frmQLMMainForm(QWidget *parent)
     toolButton(QStringLiteral("login"))->setEnabled(false);
     action(QStringLiteral("mnuCreateAppendReferralDatabase"))->setEnabled(false);
     action(QStringLiteral("mnuProfitability"))->setVisible(false);
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->setToolTipsVisible(true);
+    updateAvailability();
+    // Close, Save, Save As and Print follow the active window: on only when it has them.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmQLMMainForm::updateFileItems);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &frmQLMMainForm::updateFileItems);
+    updateFileItems();
     setStatusText(Messages::kReady);
+}
+
+void frmQLMMainForm::updateFileItems()
+{
+    ChildForm *form = m_shuttingDown ? nullptr : activeChild();
+    const bool savable = form && form->blnSavableForm;
+    const bool printable = form && form->blnPrintableForm;
+    for (const char *name : {"mnuSave", "mnuSaveAs"})
+        action(QString::fromLatin1(name))->setEnabled(savable);
+    action(QStringLiteral("mnuPrint"))->setEnabled(printable);
+    action(QStringLiteral("mnuClose"))->setEnabled(form != nullptr);
+    toolButton(QStringLiteral("saveFile"))->setEnabled(savable);
+    toolButton(QStringLiteral("printFile"))->setEnabled(printable);
+    toolButton(QStringLiteral("closeFile"))->setEnabled(form != nullptr);
 }
 
 frmQLMMainForm::~frmQLMMainForm()
 {
+    // The work area announces its windows going away while this window is already half gone.
+    m_mdi->disconnect(this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -102,12 +128,62 @@ WordApp &frmQLMMainForm::wordApp() { return *m_wordApp; }
 
 void frmQLMMainForm::setWindowFactory(const QString &command, WindowFactory factory)
 {
-    windowFactories().insert(command, std::move(factory));
+    if (factory)
+        windowFactories().insert(command, std::move(factory));
+    else
+        windowFactories().remove(command);
+    if (g_instance)
+        g_instance->updateAvailability();
 }
 
 void frmQLMMainForm::setCommandHandler(const QString &command, CommandHandler handler)
 {
-    commandHandlers().insert(command, std::move(handler));
+    if (handler)
+        commandHandlers().insert(command, std::move(handler));
+    else
+        commandHandlers().remove(command);
+    if (g_instance)
+        g_instance->updateAvailability();
+}
+
+bool frmQLMMainForm::isBuiltIn(const QString &command)
+{
+    static const QStringList builtIn = {
+        QStringLiteral("mnuClose"),         QStringLiteral("mnuSave"),           QStringLiteral("mnuSaveAs"),
+        QStringLiteral("mnuPrint"),         QStringLiteral("mnuLogin"),          QStringLiteral("mnuExit"),
+        QStringLiteral("mnuToolbar"),       QStringLiteral("mnuStatusBar"),      QStringLiteral("mnuCascade"),
+        QStringLiteral("mnuTileHorizontal"), QStringLiteral("mnuTileVertical"),  QStringLiteral("mnuArrangeIcons"),
+        QStringLiteral("mnuContents"),      QStringLiteral("mnuAbout")};
+    return builtIn.contains(command);
+}
+
+bool frmQLMMainForm::isAvailable(const QString &command)
+{
+    return isBuiltIn(command) || windowFactories().contains(command) || commandHandlers().contains(command);
+}
+
+void frmQLMMainForm::setAvailable(QAction *item, bool available, const QString &toolTip)
+{
+    // Each item sits in a group of its own: a disabled group keeps the item disabled whatever
+    // else enables it (the database switch, the login), and enabling the group gives the item
+    // back the state those rules last set.
+    auto *gate = item->actionGroup();
+    if (!gate) {
+        gate = new QActionGroup(item);
+        gate->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        gate->addAction(item);
+    }
+    gate->setEnabled(available);
+    item->setToolTip(available ? toolTip : kNotAvailableYet);
+}
+
+void frmQLMMainForm::updateAvailability()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        setAvailable(it.value(), isAvailable(it.key()), QString());
+    for (auto it = m_toolButtons.cbegin(); it != m_toolButtons.cend(); ++it)
+        setAvailable(it.value(), isAvailable(it.value()->property("command").toString()),
+                     it.value()->property("tip").toString());
 }
 
 void frmQLMMainForm::setLoginHandler(LoginHandler handler) { loginHandler() = std::move(handler); }
@@ -129,6 +205,7 @@ void frmQLMMainForm::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    m_fileMenu = file;
     addItem(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"));
     file->addSeparator();
     addItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), {}, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -201,7 +278,8 @@ void frmQLMMainForm::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(help, QStringLiteral("mnuContents"), QStringLiteral("&Contents"));
+    // F1 opens the help of the active window wherever the focus is inside the main window.
+    addItem(help, QStringLiteral("mnuContents"), QStringLiteral("&Contents"), {}, QKeySequence(Qt::Key_F1));
     help->addSeparator();
     addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Quillmate"));
 }
@@ -234,6 +312,8 @@ void frmQLMMainForm::buildToolBar()
         button->setToolTip(QString::fromLatin1(b.tip));
         const QString command = QString::fromLatin1(b.command);
         connect(button, &QAction::triggered, this, [this, command] { runCommand(command); });
+        button->setProperty("command", command);
+        button->setProperty("tip", button->toolTip());
         m_toolButtons.insert(QString::fromLatin1(b.key), button);
     }
 }
@@ -284,7 +364,7 @@ void frmQLMMainForm::runCommand(const QString &command)
         return;
 
     if (command == QLatin1String("mnuClose")) {
-        if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+        if (QMdiSubWindow *sub = m_mdi->currentSubWindow())
             sub->close();
     } else if (command == QLatin1String("mnuSave")) {
         fileSave();
@@ -302,10 +382,12 @@ void frmQLMMainForm::runCommand(const QString &command)
         statusBar()->setVisible(action(command)->isChecked());
     } else if (command == QLatin1String("mnuCascade")) {
         m_mdi->cascadeSubWindows();
-    } else if (command == QLatin1String("mnuTileHorizontal") || command == QLatin1String("mnuTileVertical")) {
-        m_mdi->tileSubWindows();
+    } else if (command == QLatin1String("mnuTileHorizontal")) {
+        MdiArrange::tileHorizontal(*m_mdi);
+    } else if (command == QLatin1String("mnuTileVertical")) {
+        MdiArrange::tileVertical(*m_mdi);
     } else if (command == QLatin1String("mnuArrangeIcons")) {
-        m_mdi->tileSubWindows();
+        MdiArrange::arrangeIcons(*m_mdi);
     } else if (command == QLatin1String("mnuContents")) {
         helpContents();
     } else if (command == QLatin1String("mnuAbout")) {
@@ -344,7 +426,16 @@ ChildForm *frmQLMMainForm::openWindow(const QString &command)
 
 void frmQLMMainForm::addChild(ChildForm *form)
 {
+    // The work area the window has to fit: the visible one, or the screen's before the main
+    // window is shown.
+    QSize area = m_mdi->viewport()->size();
+    if (!m_mdi->isVisible())
+        if (const QScreen *screen = this->screen())
+            area = screen->availableSize();
+    const QSize wanted = form->fitToArea(area);
     QMdiSubWindow *sub = m_mdi->addSubWindow(form);
+    const QSize frame = sub->sizeHint() - form->sizeHint();
+    sub->resize((wanted + frame).boundedTo(area));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
     form->show();
@@ -358,7 +449,7 @@ ChildForm *frmQLMMainForm::childWindow(const QString &command) const
 
 ChildForm *frmQLMMainForm::activeChild() const
 {
-    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
     return sub ? qobject_cast<ChildForm *>(sub->widget()) : nullptr;
 }
 
@@ -443,16 +534,18 @@ bool frmQLMMainForm::startUp()
     }
 
     if (store.get(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Incomplete")) != QLatin1String("Done")) {
-        const auto answer = msgBox(QStringLiteral("Do you have SQLite installed on this computer?"),
+        const auto answer = msgBox(QStringLiteral("Do you want to use the database functions of Quillmate "
+                                                  "(billing history and the referral database)?"),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
         if (answer == QMessageBox::Yes) {
             store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("True"));
             blnAccess = true;
             store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
         } else {
-            msgBox(QStringLiteral("You will not be able to use any of the Database function of QLM.\n\n"
-                                  "If you install SQLite at a later date, go to the Options menu "
-                                  "and Check the box 'I have SQLite installed'"));
+            msgBox(QStringLiteral("The database functions of Quillmate (billing history and the referral "
+                                  "database) are turned off.\n\n"
+                                  "To use them later, go to Tools, Options and check the box "
+                                  "'Use the database functions (billing history and the referral database)'"));
             store.save(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False"));
             store.save(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Done"));
             blnAccess = false;
@@ -484,7 +577,7 @@ void frmQLMMainForm::updateWindowMenu()
         QAction *entry = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
         entry->setProperty("windowEntry", true);
         entry->setCheckable(true);
-        entry->setChecked(sub == m_mdi->activeSubWindow());
+        entry->setChecked(sub == m_mdi->currentSubWindow());
         connect(entry, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
     }
 }

@@ -22,8 +22,9 @@ class WordApp;
 // the program-wide state the other windows share.
 //
 // The windows and commands of the other subsystems are plugged in by the program (src/app) with
-// setWindowFactory/setCommandHandler under the command names below; a command without one does
-// nothing beyond its permission gate.
+// setWindowFactory/setCommandHandler under the command names below. A menu item or toolbar
+// button whose command has neither (and is not one of the window's own) is disabled with the
+// tool tip "Not available yet" until one is registered.
 class frmQLMMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -64,6 +65,8 @@ public:
     static void setWindowFactory(const QString &command, WindowFactory factory);
     static void setCommandHandler(const QString &command, CommandHandler handler);
     static void setLoginHandler(LoginHandler handler);
+    // Whether a command does something: one of the window's own, or one with a window or handler.
+    static bool isAvailable(const QString &command);
 
     // Runs a command by its name (the menu item's object name, "mnuPracticeInfo"), as its
     // menu item would: the permission gate, then the window or the handler.
@@ -113,6 +116,9 @@ private:
         QStringList permissions; // any one of them suffices
     };
 
+    static bool isBuiltIn(const QString &command);
+    static void setAvailable(QAction *item, bool available, const QString &toolTip);
+    void updateAvailability();
     void buildMenus();
     void buildToolBar();
     QAction *addItem(QMenu *menu, const QString &objectName, const QString &text,
@@ -123,12 +129,14 @@ private:
     void helpContents();
     void loginAsNewUser();
     void updateWindowMenu();
+    void updateFileItems();
     bool closeReportWindows(QList<QPointer<ChildForm>> &windows);
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_statusText = nullptr;
     QMenu *m_windowMenu = nullptr;
+    QMenu *m_fileMenu = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QAction *> m_toolButtons;
     QHash<QString, CommandInfo> m_commands;

@@ -199,7 +199,7 @@ QWidget *frmQLMOptions::buildCompanyTab()
     txtWebSiteAddress = lineEdit(QStringLiteral("txtWebSiteAddress"), page);
     txtDefaultInitials = lineEdit(QStringLiteral("txtDefaultInitials"), page, 3);
     txtDefaultName = lineEdit(QStringLiteral("txtDefaultName"), page);
-    chkAccess = checkBox(QStringLiteral("chkAccess"), QStringLiteral("I have SQLite installed"), page);
+    chkAccess = checkBox(QStringLiteral("chkAccess"), QStringLiteral("Use the database functions (billing history and the referral database)"), page);
 
     form->addRow(QStringLiteral("Company Name"), txtCompanyName);
     form->addRow(QStringLiteral("Address"), txtCompanyAddress);

@@ -187,11 +187,13 @@ QString OfficeProcess::launch()
     argv.push_back(nullptr);
 
     // The office gets our environment without our UNO bootstrap values, and a private TMPDIR so a
-    // killed office leaves nothing in the shared temporary folder.
+    // killed office leaves nothing in the shared temporary folder. Libraries preloaded into this
+    // program (a sanitizer runtime) stay out of the office, which is not built for them.
     std::vector<QByteArray> env;
     for (char **e = environ; *e; ++e) {
         const QByteArray kv(*e);
-        if (kv.startsWith("URE_BOOTSTRAP=") || kv.startsWith("UNO_PATH=") || kv.startsWith("TMPDIR="))
+        if (kv.startsWith("URE_BOOTSTRAP=") || kv.startsWith("UNO_PATH=") || kv.startsWith("TMPDIR=")
+            || kv.startsWith("LD_PRELOAD="))
             continue;
         env.push_back(kv);
     }

@@ -162,7 +162,7 @@ TEST_F(BillingReportWindowTest, OpenShowsTheFileSortedWithBoldSubtotalsAndRefuse
     EXPECT_EQ(w->FG1->rowSpan(3, 2), 3);
     EXPECT_EQ(w->FG1->rowSpan(3, 4), 1);
 
-    m_ui->expectOpenFiles({name}).expectMessage(BillingReports::kFileInUse);
+    m_ui->expectOpenFiles({name}).expectMessage("This file is already in use by QLM.\n\nPlease close the file and try again.");
     main->runCommand("mnuOpenBillingReport");
     m_ui->expectOpenFiles({});
     main->runCommand("mnuOpenBillingReport");
@@ -249,7 +249,7 @@ TEST_F(BillingReportWindowTest, EditingValidatesEveryEntryAndRefreshSubtotals)
     typeInto(w, 2, 2, "xx-Nobody");
     typeInto(w, 2, 2, "qlm-Quillmate");
     typeInto(w, 2, 3, "z.doc");
-    m_ui->expectMessage(ReportEditing::kBadFileType);
+    m_ui->expectMessage("The File Type must be one of the following:\n\nNote             Letter             Labels");
     typeInto(w, 2, 4, "Memo");
     typeInto(w, 2, 4, "Letter");
     typeInto(w, 2, 5, "4");
@@ -308,13 +308,13 @@ TEST_F(BillingReportWindowTest, DeleteRowAsksFirst)
                                         doc("6/5/2003", "AB", "jd-Jane", "b.doc", 3, 3)});
     QTest::mouseClick(w->cmdEdit, Qt::LeftButton);
     w->FG1->setCurrentCell(1, 0);
-    m_ui->expectMessage(BillingReports::kConfirmDelete, QMessageBox::No);
+    m_ui->expectMessage("Are you sure that you want to Delete this row?", QMessageBox::No);
     QTest::mouseClick(w->cmdDeleteRow, Qt::LeftButton);
     EXPECT_EQ(w->rows().size(), 2);
     const auto &asked = m_ui->last();
     EXPECT_EQ(asked.title, "Confirm Delete");
     EXPECT_EQ(asked.icon, QMessageBox::Question);
-    m_ui->expectMessage(BillingReports::kConfirmDelete, QMessageBox::Yes);
+    m_ui->expectMessage("Are you sure that you want to Delete this row?", QMessageBox::Yes);
     QTest::mouseClick(w->cmdDeleteRow, Qt::LeftButton);
     ASSERT_EQ(w->rows().size(), 1);
     EXPECT_EQ(w->rows()[0][3], "b.doc");

@@ -134,7 +134,7 @@ TEST_F(ReportEditingTest, CellRulesByColumn)
         {3, "a.doc", "a.doc", {}},
         {3, "  ", nullptr, kNoFileName},
         {4, " Labels ", "Labels", {}},
-        {4, "Label", nullptr, kBadFileType},
+        {4, "Label", nullptr, "The File Type must be one of the following:\n\nNote             Letter             Labels"},
         {5, "12.6", "13", {}},
         {5, "-4", "-4", {}},
         {5, "12a", nullptr, kTotalLinesNotNumber},

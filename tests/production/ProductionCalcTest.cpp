@@ -55,7 +55,7 @@ TEST_F(ProductionCalcTest, RateHalvesGoToTheEvenNumber)
 
 TEST_F(ProductionCalcTest, DoctorWithoutDataIsOfferedTheOfficeAverage)
 {
-    const QString question = noDoctorDataText("XY");
+    const QString question = "XY does not have any data to calculate Lines.\n\nWould you like to use the average Lines?";
     m_ui->expectMessage(question, QMessageBox::No);
     EXPECT_EQ(CalculateLines("XY", "2", "Sides"), 0);
 

@@ -80,7 +80,10 @@ TEST_F(ProjectTest, AddsTheSampleDayAndRecognisesEveryFile)
         paths.append(sample(d.fileName));
         names.append(d.fileName);
     }
+    // The open project window switches Create/Append on; it shows once its command is plugged in.
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", [](frmQLMMainForm &) {});
     EXPECT_TRUE(main->action("mnuCreateAppendReferralDatabase")->isEnabled());
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", {});
     add(paths);
 
     const auto &request = m_ui->shown().first().file;
@@ -405,16 +408,21 @@ TEST_F(ProjectCommandTest, TranscriptionProjectsOpensTheProjectWindow)
     SampleOffice::writeSettings(settings());
     frmQLMMainForm main;
     registerWindows();
+    // Create/Append is switched on by the project window once its command is there.
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", [](frmQLMMainForm &) {});
     main.show();
     main.runCommand("mnuTransProjects");
     auto *form = qobject_cast<frmQLMProjectForm *>(main.childWindow("mnuTransProjects"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "QLM - Project Window");
     EXPECT_EQ(form->FGStatus->rowCount(), 1);
-    EXPECT_TRUE(form->blnPrintableForm);
+    // File > Print stays off until the window can print.
+    EXPECT_FALSE(form->blnPrintableForm);
+    EXPECT_FALSE(main.action("mnuPrint")->isEnabled());
     EXPECT_FALSE(form->blnSavableForm);
     EXPECT_TRUE(main.action("mnuCreateAppendReferralDatabase")->isEnabled());
     EXPECT_EQ(main.statusText(), "Ready");
     main.runCommand("mnuTransProjects"); // brings the same window forward
     EXPECT_EQ(main.childWindows().size(), 1);
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", {});
 }

@@ -12,17 +12,19 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMovie>
 #include <QToolBar>
 
 namespace {
 
-const QString kAccessQuestion = "Do you have SQLite installed on this computer?";
+const QString kAccessQuestion =
+    "Do you want to use the database functions of Quillmate (billing history and the referral database)?";
 const QString kNoAccessMessage =
-    "You will not be able to use any of the Database function of QLM.\n\n"
-    "If you install SQLite at a later date, go to the Options menu and Check the box "
-    "'I have SQLite installed'";
+    "The database functions of Quillmate (billing history and the referral database) are turned off.\n\n"
+    "To use them later, go to Tools, Options and check the box "
+    "'Use the database functions (billing history and the referral database)'";
 const QStringList kDatabaseItems = {"mnuReferringDoctorReport", "mnuHistoricReports",
                                     "mnuUpdateReferralDatabase", "mnuCreateAppendReferralDatabase"};
 
@@ -70,10 +72,15 @@ protected:
     void SetUp() override
     {
         QlmTest::SetUp();
+        // The database commands as the program plugs them in, so the database switch shows.
+        for (const QString &item : kDatabaseItems)
+            frmQLMMainForm::setCommandHandler(item, [](frmQLMMainForm &) {});
         main = std::make_unique<frmQLMMainForm>();
     }
     void TearDown() override
     {
+        for (const QString &item : kDatabaseItems)
+            frmQLMMainForm::setCommandHandler(item, {});
         main.reset();
         QlmTest::TearDown();
     }
@@ -110,6 +117,9 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
     EXPECT_EQ(main->action("mnuDistributeWork")->shortcut(), QKeySequence("Ctrl+D"));
     EXPECT_EQ(main->action("mnuUpdateReferralDatabase")->shortcut(), QKeySequence("Ctrl+U"));
 
+    // The toolbar's own tips show once their commands are plugged in.
+    for (const char *command : {"mnuTransProjects", "mnuDistributeWork", "mnuProcessBilling"})
+        frmQLMMainForm::setCommandHandler(command, [](frmQLMMainForm &) {});
     QStringList keys, tips;
     for (QAction *a : main->findChild<QToolBar *>("tlbToolbar")->actions()) {
         keys.append(a->objectName());
@@ -119,6 +129,8 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
                                  "billing", "updateDatabase", "help"}));
     EXPECT_EQ(tips, (QStringList{"Close File", "Save File", "Print File", "Login", "Transcription Projects",
                                  "Distribute Work", "Process Billing", "Update Referral Database", "Get Help"}));
+    for (const char *command : {"mnuTransProjects", "mnuDistributeWork", "mnuProcessBilling"})
+        frmQLMMainForm::setCommandHandler(command, {});
 
     // The state the window starts in.
     EXPECT_FALSE(enabled("mnuLogin"));
@@ -382,4 +394,114 @@ TEST_F(MainFormTest, AboutShowsTheVersion)
     });
     main->runCommand("mnuAbout");
     EXPECT_TRUE(frmQLMAbout::systemInformation().contains("System: Linux"));
+}
+
+TEST_F(MainFormTest, CommandsWithoutHandlerAreDisabledUntilOneIsRegistered)
+{
+    // Nothing plugged in: the item and its toolbar button are off and say why.
+    QAction *item = main->action("mnuProcessBilling");
+    QAction *button = main->toolButton("billing");
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(item->toolTip(), "Not available yet");
+    EXPECT_EQ(button->toolTip(), "Not available yet");
+    item->trigger(); // a disabled item runs nothing, and nothing is asked
+
+    int ran = 0;
+    frmQLMMainForm::setCommandHandler("mnuProcessBilling", [&](frmQLMMainForm &) { ++ran; });
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), "Process Billing");
+    button->trigger();
+    EXPECT_EQ(ran, 1);
+    frmQLMMainForm::setCommandHandler("mnuProcessBilling", {});
+    EXPECT_FALSE(item->isEnabled());
+
+    // The window's own commands are always there.
+    for (const char *own : {"mnuExit", "mnuCascade", "mnuTileHorizontal", "mnuTileVertical", "mnuArrangeIcons",
+                            "mnuContents", "mnuAbout", "mnuToolbar", "mnuStatusBar"})
+        EXPECT_TRUE(enabled(own)) << own;
+}
+
+TEST_F(MainFormTest, DatabaseSwitchAndMissingHandlerBothKeepAnItemOff)
+{
+    const QString item = "mnuUpdateReferralDatabase";
+    // Switched off, then plugged in: still off.
+    main->setDatabaseItemsEnabled(false);
+    frmQLMMainForm::setCommandHandler(item, {});
+    frmQLMMainForm::setCommandHandler(item, [](frmQLMMainForm &) {});
+    EXPECT_FALSE(enabled(item));
+    EXPECT_FALSE(main->toolButton("updateDatabase")->isEnabled());
+    // Not plugged in, then switched on: still off, with the reason as its tip.
+    frmQLMMainForm::setCommandHandler(item, {});
+    main->setDatabaseItemsEnabled(true);
+    EXPECT_FALSE(enabled(item));
+    EXPECT_EQ(main->action(item)->toolTip(), "Not available yet");
+    // Both there: on.
+    frmQLMMainForm::setCommandHandler(item, [](frmQLMMainForm &) {});
+    EXPECT_TRUE(enabled(item));
+    EXPECT_TRUE(main->toolButton("updateDatabase")->isEnabled());
+}
+
+TEST_F(MainFormTest, FileItemsFollowTheActiveWindow)
+{
+    main->resize(800, 600);
+    main->show();
+    EXPECT_FALSE(enabled("mnuClose"));
+    EXPECT_FALSE(enabled("mnuSave"));
+    QStringList log;
+    main->addChild(new RecordingForm(&log, "plain", false, false));
+    EXPECT_TRUE(enabled("mnuClose"));
+    EXPECT_FALSE(enabled("mnuSave"));
+    EXPECT_FALSE(enabled("mnuPrint"));
+    EXPECT_FALSE(main->toolButton("printFile")->isEnabled());
+    main->addChild(new RecordingForm(&log, "report"));
+    EXPECT_TRUE(enabled("mnuSave"));
+    EXPECT_TRUE(enabled("mnuSaveAs"));
+    EXPECT_TRUE(enabled("mnuPrint"));
+    EXPECT_TRUE(main->toolButton("saveFile")->isEnabled());
+}
+
+TEST_F(MainFormTest, WindowMenuTilesStacksAndLinesUpIcons)
+{
+    main->resize(900, 700);
+    main->show();
+    QStringList log;
+    QList<QMdiSubWindow *> subs;
+    for (const char *name : {"a", "b", "c"}) {
+        main->addChild(new RecordingForm(&log, name));
+        subs.append(main->mdiArea()->activeSubWindow());
+    }
+    const QRect area = main->mdiArea()->viewport()->rect();
+
+    main->runCommand("mnuTileHorizontal"); // top to bottom, each across the whole width
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(subs[i]->geometry().left(), 0);
+        EXPECT_EQ(subs[i]->geometry().width(), area.width());
+        if (i > 0) {
+            EXPECT_EQ(subs[i]->geometry().top(), subs[i - 1]->geometry().bottom() + 1);
+        }
+    }
+    EXPECT_EQ(subs[2]->geometry().bottom(), area.bottom());
+
+    main->runCommand("mnuTileVertical"); // side by side, each over the whole height
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(subs[i]->geometry().top(), 0);
+        EXPECT_EQ(subs[i]->geometry().height(), area.height());
+        if (i > 0) {
+            EXPECT_EQ(subs[i]->geometry().left(), subs[i - 1]->geometry().right() + 1);
+        }
+    }
+    EXPECT_EQ(subs[2]->geometry().right(), area.right());
+
+    // Arrange Icons: the minimised windows along the bottom, left to right; the others stay.
+    subs[0]->showMinimized();
+    subs[2]->showMinimized();
+    const QRect open = subs[1]->geometry();
+    main->runCommand("mnuArrangeIcons");
+    EXPECT_EQ(subs[0]->geometry().left(), 0);
+    EXPECT_EQ(subs[2]->geometry().left(), subs[0]->geometry().right() + 1);
+    for (QMdiSubWindow *icon : {subs[0], subs[2]})
+        EXPECT_EQ(icon->geometry().bottom(), area.bottom());
+    EXPECT_EQ(subs[1]->geometry(), open);
 }

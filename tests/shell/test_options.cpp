@@ -55,6 +55,8 @@ void leave(QLineEdit *edit, const QString &typed)
 
 TEST_F(OptionsTest, ShowsTheStoredOptionsAndOkSavesThem)
 {
+    // Create/Append as it is once its command is plugged in.
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", [](frmQLMMainForm &) {});
     SettingsStore &s = settings();
     s.save("Settings", "Practice", "Bay Clinic,Closed Clinic,Hill Medical");
     s.save("Bay Clinic", "PracticeFolder", "/data/bay");
@@ -118,6 +120,7 @@ TEST_F(OptionsTest, ShowsTheStoredOptionsAndOkSavesThem)
     EXPECT_EQ(s.get("Settings", "Access"), "True");
     EXPECT_TRUE(main->blnAccess);
     EXPECT_TRUE(main->action("mnuCreateAppendReferralDatabase")->isEnabled());
+    frmQLMMainForm::setCommandHandler("mnuCreateAppendReferralDatabase", {});
 }
 
 TEST_F(OptionsTest, OkRefusesMissingPrintSettings)

@@ -41,6 +41,10 @@ TEST_F(SettingsTest, MissingValuesGiveTheDefaultAndDeletesRemoveExactlyWhatTheyN
     store.deleteSection("p1");
     EXPECT_TRUE(store.getAll("P1").isEmpty());
     EXPECT_EQ(store.get("P2", "A"), "2");
+    // A section named in another case, beyond ASCII too, is the same section.
+    store.save(QString::fromUtf8("Ärzte Süd"), "A", "1");
+    store.deleteSection(QString::fromUtf8("ÄRZTE SÜD"));
+    EXPECT_TRUE(store.sections().filter(QString::fromUtf8("rzte")).isEmpty());
 }
 
 TEST_F(SettingsTest, GetAllKeepsTheOrderKeysWereFirstSaved)
