@@ -182,6 +182,30 @@ TEST_F(ReportFileTest, LastSlotCutAfterItsDataReadsTheSame)
     EXPECT_EQ(b.contents().rows.size(), 2);
 }
 
+// A Billing Date stored with a time of day (as another program may write it) is that day:
+// 37775 is 6/3/2003, and .75 is six in the evening.
+TEST_F(ReportFileTest, BillingDateWithATimeOfDayReadsAsThatDay)
+{
+    const QByteArray bytes = Slot()
+                                 .date(37775.75)
+                                 .text(8, 3, "AB")
+                                 .text(11, 15, "jd-Jane")
+                                 .text(26, 50, "a.doc")
+                                 .text(76, 10, "Note")
+                                 .int16(86, 10)
+                                 .int16(88, 10)
+                                 .int32(90, 20030603)
+                                 .text(94, 6, "")
+                                 .text(100, 5, "")
+                                 .text(105, 8, "")
+                                 .text(113, 7, "")
+                                 .bytes();
+    ReportFile::Reader reader;
+    ASSERT_TRUE(reader.readBytes(bytes)) << reader.errorString().toStdString();
+    ASSERT_EQ(reader.contents().rows.size(), 1);
+    EXPECT_EQ(reader.contents().rows.at(0).at(ReportColumn::BillingDate), "6/3/2003");
+}
+
 TEST_F(ReportFileTest, RefusesFilesThatAreNotReportFiles)
 {
     const QByteArray good = ReportFile::Writer().encode(

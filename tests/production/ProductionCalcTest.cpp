@@ -119,6 +119,11 @@ TEST_F(ProductionCalcTest, RevenueFromTheFirstPracticeListingTheDoctor)
     // A practice without doctors makes an unknown doctor's revenue the zero amount.
     settings().save("Settings", "Practice", "Alpha,Beta,Gamma");
     EXPECT_EQ(CalculateRevenue("QQ", 1000), "$0.00");
+    // A practice without doctors listed before the doctor's own practice does not stop the
+    // search: ZZ still earns Beta's rate, 1000 x .2.
+    settings().save("Alpha", "BillingRate", "0.16");
+    settings().save("Settings", "Practice", "Gamma,Alpha,Beta");
+    EXPECT_EQ(CalculateRevenue("ZZ", 1000), "$200.00");
 }
 
 TEST_F(ProductionCalcTest, PayrollByPayType)
