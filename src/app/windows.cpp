@@ -1,6 +1,9 @@
 #include "windows.h"
 
+#include "BilledFiles.h"
+#include "ReportFile.h"
 #include "frmQLMBillingReport.h"
+#include "frmQLMInvoiceForm.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMLogin.h"
 #include "frmQLMMainForm.h"
@@ -40,4 +43,18 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuTransProjects"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMProjectForm(main.wordApp());
     });
+    // Invoices: the billing report window's "Create Invoices" opens the invoice window for its practice.
+    frmQLMBillingReport::createInvoicesHandler = [](frmQLMBillingReport &report) {
+        frmQLMMainForm *main = frmQLMMainForm::instance();
+        if (!main)
+            return;
+        const QString practice = report.strPractice.isEmpty()
+                                     ? ReportFile::descriptionPieces(report.description()).value(0)
+                                     : report.strPractice;
+        Invoices::CreateInvoicesCommand(main->wordApp(), practice, report.strStartDate, report.strEndDate,
+                                        report.rows(), &report);
+    };
+    // "Organize Billled Files" (Billing menu): files the billed documents of the temporary folder.
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOrganizeBilledFiles"),
+                                      [](frmQLMMainForm &main) { BilledFiles::FileBilledFiles(main.wordApp()); });
 }
