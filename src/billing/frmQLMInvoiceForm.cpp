@@ -300,8 +300,7 @@ void frmQLMInvoiceForm::cmdOK_Click()
         return;
     closeInvoice();
 
-    const bool wasVisible = isVisible();
-    hide();
+    // The window stays up while the invoice is made: hiding a modal window would end it.
     const bool created = CreatePracticeInvoices(lines, *rate);
     if (created) {
         cmdSave->setEnabled(true);
@@ -315,8 +314,6 @@ void frmQLMInvoiceForm::cmdOK_Click()
             msgBox(QStringLiteral("The next Invoice Number (") + next +
                    QStringLiteral(") could not be stored in the settings."));
     }
-    if (wasVisible)
-        show();
 }
 
 bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines, qint64 rateMillionths)
