@@ -68,9 +68,10 @@ public:
         return dialog.folder();
     }
 
-    std::optional<PrintChoice> print(const QString &title, int pageCount) override
+    std::optional<PrintChoice> print(const QString &title, int pageCount, int copies) override
     {
         QPrinter printer;
+        printer.setCopyCount(copies);
         QPrintDialog dialog(&printer, activeWindow());
         dialog.setWindowTitle(title);
         if (pageCount > 0)

@@ -232,6 +232,7 @@ protected:
         choice.copies = 1;
         m_ui->expectPrint(choice);
         w.cmdPrint->click();
+        EXPECT_EQ(m_ui->last().copies, 2); // two copies proposed
         return choice.pdfFile;
     }
 };
@@ -352,6 +353,13 @@ TEST_F(InvoiceWindowTest, DateOrderItemizedWithUnitsPrintsAndSavesOnClose)
     EXPECT_EQ(rows[5], QStringList({"6/2/2003", "Subtotal", "80", "Transcribed lines", "", "$12.00", ""}));
     EXPECT_TRUE(boldCell(doc, 1, 4, 6));
     EXPECT_FALSE(boldCell(doc, 1, 2, 6));
+
+    // A cancelled print dialog asks; Yes gives up printing.
+    m_ui->expectPrint(std::nullopt).expectMessage(
+        "You clicked cancel.\n\nWould you like to cancel printing the Invoices?", QMessageBox::Yes);
+    w->cmdPrint->click();
+    EXPECT_EQ(m_ui->last().title, "Cancel print?");
+    EXPECT_EQ(m_ui->last().defaultButton, QMessageBox::No);
 
     const QStringList pages = pdfPages(printToPdf(*w, "invoice.pdf"));
     ASSERT_EQ(pages.size(), 1);
