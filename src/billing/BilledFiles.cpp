@@ -12,6 +12,7 @@
 #include "frmQLMAssignTempInfo.h"
 #include "frmQLMMainForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -38,14 +39,22 @@ QStringList allDoctors(const SettingsStore &store)
     return doctors;
 }
 
+// The assignment dialog, shown with the normal pointer over the pass's hourglass.
+QString choose(const QString &label, const QString &caption, const QStringList &items)
+{
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const QString chosen = frmQLMAssignTempInfo::choose(label, caption, items);
+    QApplication::restoreOverrideCursor();
+    return chosen;
+}
+
 // The doctor question and dialog; empty when the user declined (and was told).
 QString assignDoctor(const QString &question, const QString &file)
 {
     QString chosen;
     if (ask(question + QStringLiteral("\n\nWould you like to temporarily assign a Doctor to this file?"),
             QStringLiteral("Assign Temp Doctor"), QMessageBox::Warning) == QMessageBox::Yes)
-        chosen = frmQLMAssignTempInfo::choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"),
-                                              allDoctors(settings()));
+        chosen = choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"), allDoctors(settings()));
     if (chosen.isEmpty())
         msgBox(file + QStringLiteral(" will be removed.\n\nFix this problem and then re-process the file."));
     return chosen;
@@ -57,7 +66,7 @@ QString assignPractice(const QString &file)
     if (ask(QStringLiteral("QLM does not recognize the Practice that should be assigned to ") + file +
                 QStringLiteral(".\n\nWould you like to temporarily assign a Practice to this file?"),
             QStringLiteral("Assign Temp Practice"), QMessageBox::Warning) == QMessageBox::Yes)
-        chosen = frmQLMAssignTempInfo::choose(
+        chosen = choose(
             QStringLiteral("Select Practice"), QStringLiteral("Assign temporary Practice"),
             Values::readNameList(settings().get(Values::kSettings, Values::kPracticeList, QStringLiteral("None"))));
     if (chosen.isEmpty())

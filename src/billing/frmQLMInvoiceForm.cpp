@@ -416,7 +416,7 @@ void frmQLMInvoiceForm::cmdPrint_Click()
         } catch (const WordError &) {
             pages = 0; // the dialog then offers no page range
         }
-        const auto choice = ui().print(QStringLiteral("Print Invoice"), pages, 2);
+        const auto choice = ui().printProposing(QStringLiteral("Print Invoice"), pages, 2);
         if (!choice) {
             const auto answer = msgBox(QStringLiteral("You clicked cancel.\n\nWould you like to cancel printing the Invoices?"),
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,

@@ -68,7 +68,12 @@ public:
         return dialog.folder();
     }
 
-    std::optional<PrintChoice> print(const QString &title, int pageCount, int copies) override
+    std::optional<PrintChoice> print(const QString &title, int pageCount) override
+    {
+        return printProposing(title, pageCount, 1);
+    }
+
+    std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override
     {
         QPrinter printer;
         printer.setCopyCount(copies);
