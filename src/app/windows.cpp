@@ -3,7 +3,10 @@
 #include "BillingReportPrint.h"
 #include "Directories.h"
 #include "frmQLMBillingForm.h"
+#include "BilledFiles.h"
+#include "ReportFile.h"
 #include "frmQLMBillingReport.h"
+#include "frmQLMInvoiceForm.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMHistoricReport.h"
 #include "frmQLMLogin.h"
@@ -87,4 +90,18 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuHistoricReports"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMHistoricReport(main.wordApp());
     });
+    // Invoices: the billing report window's "Create Invoices" opens the invoice window for its practice.
+    frmQLMBillingReport::createInvoicesHandler = [](frmQLMBillingReport &report) {
+        frmQLMMainForm *main = frmQLMMainForm::instance();
+        if (!main)
+            return;
+        const QString practice = report.strPractice.isEmpty()
+                                     ? ReportFile::descriptionPieces(report.description()).value(0)
+                                     : report.strPractice;
+        Invoices::CreateInvoicesCommand(main->wordApp(), practice, report.strStartDate, report.strEndDate,
+                                        report.rows(), &report);
+    };
+    // "Organize Billled Files" (Billing menu): files the billed documents of the temporary folder.
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOrganizeBilledFiles"),
+                                      [](frmQLMMainForm &main) { BilledFiles::FileBilledFiles(main.wordApp()); });
 }

@@ -43,9 +43,13 @@ qint64 lineCount(const QString &text)
 
 void sortReportRows(ReportRows &rows)
 {
-    static const int keys[] = {ReportColumn::DateIndex, ReportColumn::Doctor, ReportColumn::Transcriptionist,
-                               ReportColumn::FileName, ReportColumn::FileType};
-    std::stable_sort(rows.begin(), rows.end(), [](const ReportRow &a, const ReportRow &b) {
+    sortReportRowsBy(rows, {ReportColumn::DateIndex, ReportColumn::Doctor, ReportColumn::Transcriptionist,
+                            ReportColumn::FileName, ReportColumn::FileType});
+}
+
+void sortReportRowsBy(ReportRows &rows, std::initializer_list<int> keys)
+{
+    std::stable_sort(rows.begin(), rows.end(), [keys](const ReportRow &a, const ReportRow &b) {
         for (int key : keys) {
             const int c = QString::compare(a.value(key), b.value(key), Qt::CaseInsensitive);
             if (c != 0)
@@ -92,7 +96,7 @@ qint64 addition(const ReportRow &r, const ReportRow &p, int column)
 
 } // namespace
 
-ReportRows processSubTotals(const ReportRows &sortedRows)
+ReportRows withSubTotals(const ReportRows &sortedRows)
 {
     const ReportRows rows = withoutSubtotalRows(sortedRows);
     ReportRows out;
@@ -134,7 +138,12 @@ ReportRows processSubTotals(const ReportRows &sortedRows)
     }
     out.append(transSubtotal(rows.last(), t));
     out.append(doctorSubtotal(rows.last(), d));
+    return out;
+}
 
+ReportRows processSubTotals(const ReportRows &sortedRows)
+{
+    ReportRows out = withSubTotals(sortedRows);
     // The same file twice in a row: keep the one with more Total Lines (the upper on a tie).
     for (qsizetype i = 1; i < out.size();) {
         if (out.at(i).value(ReportColumn::FileName) != out.at(i - 1).value(ReportColumn::FileName)) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 // The rows of a billing or production report as the grid shows them: twelve texts per row,
 // in file order. Subtotal rows live only on the screen and on paper.
 namespace ReportColumn {
@@ -44,10 +46,14 @@ qint64 lineCount(const QString &text);
 // Sorts on Date Index, Doctor, Transcriptionist, File Name and File Type as text, ignoring
 // case; rows that compare equal keep their order.
 void sortReportRows(ReportRows &rows);
+// The same on other columns, in the order given.
+void sortReportRowsBy(ReportRows &rows, std::initializer_list<int> keys);
 
 // Rebuilds the subtotal rows of sorted rows and removes duplicate files (the row with fewer
 // Total Lines). Sums are kept wide so large reports never wrap on screen.
 ReportRows processSubTotals(const ReportRows &sortedRows);
+// The same subtotal rows, with every file kept (the invoice's re-sorted copy).
+ReportRows withSubTotals(const ReportRows &sortedRows);
 
 // Dates as the report shows them (M/d/yyyy) and reads them back; two-digit years fall in
 // 1930-2029.

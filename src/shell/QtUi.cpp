@@ -69,7 +69,13 @@ public:
 
     std::optional<PrintChoice> print(const QString &title, int pageCount) override
     {
+        return printProposing(title, pageCount, 1);
+    }
+
+    std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override
+    {
         QPrinter printer;
+        printer.setCopyCount(copies);
         QPrintDialog dialog(&printer, activeWindow());
         dialog.setWindowTitle(title);
         if (pageCount > 0)

@@ -60,6 +60,12 @@ public:
     // The folder chooser ("Select Directory"); nothing when cancelled.
     virtual std::optional<QString> chooseFolder(const QString &startFolder) = 0;
     virtual std::optional<PrintChoice> print(const QString &title, int pageCount) = 0;
+    // The same dialog proposing a number of copies; a Ui that cannot propose shows print().
+    virtual std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies)
+    {
+        (void)copies;
+        return print(title, pageCount);
+    }
     // Runs a window modally and returns its result code.
     virtual int exec(QDialog &dialog) = 0;
     // Opens the help at a topic (an HTML page beside the program).

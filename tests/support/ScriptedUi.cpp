@@ -203,9 +203,15 @@ std::optional<QString> ScriptedUi::chooseFolder(const QString &startFolder)
     return e ? e->textAnswer : std::nullopt;
 }
 
-std::optional<Ui::PrintChoice> ScriptedUi::print(const QString &title, int)
+std::optional<Ui::PrintChoice> ScriptedUi::print(const QString &title, int pageCount)
+{
+    return printProposing(title, pageCount, 1);
+}
+
+std::optional<Ui::PrintChoice> ScriptedUi::printProposing(const QString &title, int, int copies)
 {
     m_shown.append(shownAs(Kind::Print, title, title));
+    m_shown.last().copies = copies;
     auto e = take(Kind::Print, title);
     return e ? e->printAnswer : std::nullopt;
 }

@@ -26,6 +26,7 @@ public:
         Icon icon = QMessageBox::NoIcon;
         Button defaultButton = QMessageBox::NoButton;
         FileRequest file; // for OpenFiles and SaveFile
+        int copies = 0;   // for Print: the copies proposed
     };
 
     ScriptedUi();  // installs itself as the program's Ui
@@ -56,6 +57,7 @@ public:
     QString saveFile(const FileRequest &request) override;
     std::optional<QString> chooseFolder(const QString &startFolder) override;
     std::optional<PrintChoice> print(const QString &title, int pageCount) override;
+    std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override;
     int exec(QDialog &dialog) override;
     void showHelp(const QString &topicFile) override;
 
