@@ -10,6 +10,32 @@ namespace {
 // or joins a paragraph to one.
 constexpr QChar kTableMark(0xFFFC);
 
+// The text offsets of the paragraphs that a manual page break puts on a new page, ascending. Each
+// of them begins a page, so only the pages' first paragraphs are looked at, not every paragraph.
+std::vector<int> manualBreakOffsets(DocState &d)
+{
+    return keepingSelection(d, [&] {
+        std::vector<int> offsets;
+        Reference<text::XTextViewCursor> vc = viewCursor(d);
+        const int pages = lastPage(d);
+        for (int page = 2; page <= pages; ++page) {
+            if (!d.pageCursor->jumpToPage(sal_Int16(std::min(page, 32767))) || !d.pageCursor->jumpToStartOfPage())
+                continue;
+            Reference<text::XTextCursor> c = d.body->createTextCursorByRange(vc->getStart());
+            if (!Reference<text::XParagraphCursor>(c, UNO_QUERY_THROW)->isStartOfParagraph())
+                continue;
+            style::BreakType type = style::BreakType_NONE;
+            Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>= type;
+            if (type != style::BreakType_PAGE_BEFORE && type != style::BreakType_PAGE_BOTH)
+                continue;
+            const int at = offsetOf(d, Reference<text::XTextRange>(c.get()));
+            if (at > 0 && (offsets.empty() || at > offsets.back()))
+                offsets.push_back(at);
+        }
+        return offsets;
+    });
+}
+
 // The main text for the searches with "^p"/"^m"; "\f" marks paragraphs that start a new page.
 void refreshSnapshot(DocState &d, bool withBreaks)
 {
@@ -18,8 +44,23 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.breakIndexes.clear();
     d.runs.clear();
     d.tableMarks.clear();
-    if (!withBreaks && tables(d)->getCount() == 0) {
-        d.snapshot = fromOffice(d.body->getString());
+    if (tables(d)->getCount() == 0) {
+        // Without tables the text is one run: read at once, the breaks put in after their marks.
+        const QString text = fromOffice(d.body->getString());
+        if (!withBreaks) {
+            d.snapshot = text;
+        } else {
+            QString out;
+            int from = 0;
+            for (int at : manualBreakOffsets(d)) {
+                out += QStringView(text).mid(from, at - from);
+                d.breakIndexes.push_back(int(out.size()));
+                out += u'\f';
+                from = at;
+            }
+            out += QStringView(text).mid(from);
+            d.snapshot = out;
+        }
         d.runs.push_back({0, d.body->createTextCursorByRange(d.body->getStart())});
     } else {
         QString out;
