@@ -186,7 +186,7 @@ public:
     void selectTable(int table);
     bool inTable() const;
 
-    void typeText(const QString &text); // replaces the selection, cursor after the text
+    void typeText(const QString &text); // replaces the selection, cursor after the text; "\f" types a manual page break
     void typeParagraph();
     void insertBreak(); // manual page break
     void insertFile(const QString &path);

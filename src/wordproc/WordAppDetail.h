@@ -292,6 +292,12 @@ Reference<text::XTextCursor> selectionCursor(DocState &d);
 // Replaces the selection by text and leaves the cursor after it (or the new text selected).
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
 
+// ------------------------------------------------------------------------------ find (WordSearch)
+
+// Replaces the text under the cursor by an expanded replacement, its "\f"s (each after a "\r")
+// becoming page breaks; the cursor then covers the new text.
+void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement);
+
 // ---------------------------------------------------------------------- measuring (WordStatistics)
 
 // Layout lines from the document start, walking the view cursor down (one remote call a line).

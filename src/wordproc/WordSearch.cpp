@@ -171,37 +171,6 @@ int snapshotIndex(DocState &d, bool atEnd)
     return index;
 }
 
-// Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
-// the cursor then covers the new text.
-void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
-{
-    QString plain = replacement;
-    std::vector<int> breaks;
-    for (int i = 0; i < plain.size();) {
-        if (plain[i] == u'\f') {
-            breaks.push_back(i);
-            plain.remove(i, 1);
-        } else {
-            ++i;
-        }
-    }
-    const Reference<text::XText> text = span->getText();
-    span->setString(OUString());
-    if (!plain.isEmpty())
-        text->insertString(span.get(), toOffice(plain), true);
-    auto setBreak = [&](int chars, bool on) {
-        Reference<text::XTextCursor> c = text->createTextCursorByRange(span->getStart());
-        moveBy(chars, [&](sal_Int16 n) { c->goRight(n, false); });
-        Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)
-            ->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
-    };
-    for (int b : breaks)
-        setBreak(b, true);
-    if (spanHadBreak && breaks.empty())
-        setBreak(int(plain.size()), false);
-    d.changed();
-}
-
 // The office's search for the find text: a regular expression when it uses codes.
 void describe(const Reference<util::XSearchDescriptor> &desc, const FindOptions &o)
 {
@@ -245,6 +214,41 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
 }
 
 } // namespace
+
+namespace wordproc_detail {
+
+// Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
+// the cursor then covers the new text.
+void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
+{
+    QString plain = replacement;
+    std::vector<int> breaks;
+    for (int i = 0; i < plain.size();) {
+        if (plain[i] == u'\f') {
+            breaks.push_back(i);
+            plain.remove(i, 1);
+        } else {
+            ++i;
+        }
+    }
+    const Reference<text::XText> text = span->getText();
+    span->setString(OUString());
+    if (!plain.isEmpty())
+        text->insertString(span.get(), toOffice(plain), true);
+    auto setBreak = [&](int chars, bool on) {
+        Reference<text::XTextCursor> c = text->createTextCursorByRange(span->getStart());
+        moveBy(chars, [&](sal_Int16 n) { c->goRight(n, false); });
+        Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)
+            ->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
+    };
+    for (int b : breaks)
+        setBreak(b, true);
+    if (spanHadBreak && breaks.empty())
+        setBreak(int(plain.size()), false);
+    d.changed();
+}
+
+} // namespace wordproc_detail
 
 bool Selection::find(const FindOptions &options)
 {

@@ -525,6 +525,22 @@ TEST_F(WordProcTest, ManualPageBreaksAreToldFromTextFlowingOntoTheNextPage)
     EXPECT_EQ(doc.pageCount(), pages - 1); // the break before "Third" is gone
 }
 
+TEST_F(WordProcTest, AFormFeedTypedIsAManualPageBreak)
+{
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    sel.typeText(QStringLiteral("One"));
+    sel.typeText(QStringLiteral("\rHead\fPage 2\rBody\r"));
+    sel.typeText(QStringLiteral("End"));
+    EXPECT_EQ(doc.text(), QStringLiteral("One\rHead\rPage 2\rBody\rEnd"));
+    EXPECT_EQ(doc.pageCount(), 2);
+    FindOptions f;
+    f.text = QStringLiteral("^m");
+    sel.homeKey(Unit::Story);
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), QStringLiteral("One\rHead\r").size());
+}
+
 TEST_F(WordProcTest, SelectionMovesTypesAndFormats)
 {
     Document doc = makeDoc(QStringLiteral("sel.doc"), {QStringLiteral("Hello world"), QStringLiteral("Second paragraph")});
