@@ -102,11 +102,12 @@ int PageBreaks::linesUpTo(int from, int to, int cap)
         Selection s = sel();
         s.setRange(from, from);
         s.homeKey(Unit::Line);
+        int at = lines < cap ? s.start() : 0; // each line's start is read once
         while (lines < cap) {
-            const int before = s.start();
+            const int before = at;
             s.moveDown(1);
             s.homeKey(Unit::Line);
-            const int at = s.start();
+            at = s.start();
             if (at <= before || at > to)
                 break;
             ++lines;
