@@ -102,11 +102,12 @@ int PageBreaks::linesUpTo(int from, int to, int cap)
         Selection s = sel();
         s.setRange(from, from);
         s.homeKey(Unit::Line);
+        int at = lines < cap ? s.start() : 0; // each line's start is read once
         while (lines < cap) {
-            const int before = s.start();
+            const int before = at;
             s.moveDown(1);
             s.homeKey(Unit::Line);
-            const int at = s.start();
+            at = s.start();
             if (at <= before || at > to)
                 break;
             ++lines;
@@ -474,16 +475,10 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
         s.setItalic(false);
     });
     if (m_simpleHead) {
-        s.typeParagraph();
-        s.typeText(kSimpleContinued);
-        s.insertBreak();
-        s.typeText(QStringLiteral("Page ") + QString::number(m_pageNum));
-        s.typeParagraph();
-        s.typeText(m_row[ExtractedData::FirstName] + u' ' + m_row[ExtractedData::LastName]);
-        s.typeParagraph();
-        s.typeText(m_row[ExtractedData::Date]);
-        s.typeParagraph();
-        s.typeParagraph();
+        // One insertion: "\f" is the manual page break.
+        s.typeText(u'\r' + kSimpleContinued + u'\f' + QStringLiteral("Page ") + QString::number(m_pageNum) + u'\r'
+                   + m_row[ExtractedData::FirstName] + u' ' + m_row[ExtractedData::LastName] + u'\r'
+                   + m_row[ExtractedData::Date] + QStringLiteral("\r\r"));
         m_linesAdded += 4;
     } else {
         const QStringList all = elements(m_letter ? m_profile.letterFormat : m_profile.noteFormat);

@@ -50,6 +50,7 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -290,6 +291,12 @@ void selectRange(DocState &d, const Reference<Range> &r)
 Reference<text::XTextCursor> selectionCursor(DocState &d);
 // Replaces the selection by text and leaves the cursor after it (or the new text selected).
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
+
+// ------------------------------------------------------------------------------ find (WordSearch)
+
+// Replaces the text under the cursor by an expanded replacement, its "\f"s (each after a "\r")
+// becoming page breaks; the cursor then covers the new text.
+void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement);
 
 // ---------------------------------------------------------------------- measuring (WordStatistics)
 

@@ -10,6 +10,32 @@ namespace {
 // or joins a paragraph to one.
 constexpr QChar kTableMark(0xFFFC);
 
+// The text offsets of the paragraphs that a manual page break puts on a new page, ascending. Each
+// of them begins a page, so only the pages' first paragraphs are looked at, not every paragraph.
+std::vector<int> manualBreakOffsets(DocState &d)
+{
+    return keepingSelection(d, [&] {
+        std::vector<int> offsets;
+        Reference<text::XTextViewCursor> vc = viewCursor(d);
+        const int pages = lastPage(d);
+        for (int page = 2; page <= pages; ++page) {
+            if (!d.pageCursor->jumpToPage(sal_Int16(std::min(page, 32767))) || !d.pageCursor->jumpToStartOfPage())
+                continue;
+            Reference<text::XTextCursor> c = d.body->createTextCursorByRange(vc->getStart());
+            if (!Reference<text::XParagraphCursor>(c, UNO_QUERY_THROW)->isStartOfParagraph())
+                continue;
+            style::BreakType type = style::BreakType_NONE;
+            Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>= type;
+            if (type != style::BreakType_PAGE_BEFORE && type != style::BreakType_PAGE_BOTH)
+                continue;
+            const int at = offsetOf(d, Reference<text::XTextRange>(c.get()));
+            if (at > 0 && (offsets.empty() || at > offsets.back()))
+                offsets.push_back(at);
+        }
+        return offsets;
+    });
+}
+
 // The main text for the searches with "^p"/"^m"; "\f" marks paragraphs that start a new page.
 void refreshSnapshot(DocState &d, bool withBreaks)
 {
@@ -18,8 +44,23 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.breakIndexes.clear();
     d.runs.clear();
     d.tableMarks.clear();
-    if (!withBreaks && tables(d)->getCount() == 0) {
-        d.snapshot = fromOffice(d.body->getString());
+    if (tables(d)->getCount() == 0) {
+        // Without tables the text is one run: read at once, the breaks put in after their marks.
+        const QString text = fromOffice(d.body->getString());
+        if (!withBreaks) {
+            d.snapshot = text;
+        } else {
+            QString out;
+            int from = 0;
+            for (int at : manualBreakOffsets(d)) {
+                out += QStringView(text).mid(from, at - from);
+                d.breakIndexes.push_back(int(out.size()));
+                out += u'\f';
+                from = at;
+            }
+            out += QStringView(text).mid(from);
+            d.snapshot = out;
+        }
         d.runs.push_back({0, d.body->createTextCursorByRange(d.body->getStart())});
     } else {
         QString out;
@@ -130,37 +171,6 @@ int snapshotIndex(DocState &d, bool atEnd)
     return index;
 }
 
-// Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
-// the cursor then covers the new text.
-void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
-{
-    QString plain = replacement;
-    std::vector<int> breaks;
-    for (int i = 0; i < plain.size();) {
-        if (plain[i] == u'\f') {
-            breaks.push_back(i);
-            plain.remove(i, 1);
-        } else {
-            ++i;
-        }
-    }
-    const Reference<text::XText> text = span->getText();
-    span->setString(OUString());
-    if (!plain.isEmpty())
-        text->insertString(span.get(), toOffice(plain), true);
-    auto setBreak = [&](int chars, bool on) {
-        Reference<text::XTextCursor> c = text->createTextCursorByRange(span->getStart());
-        moveBy(chars, [&](sal_Int16 n) { c->goRight(n, false); });
-        Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)
-            ->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
-    };
-    for (int b : breaks)
-        setBreak(b, true);
-    if (spanHadBreak && breaks.empty())
-        setBreak(int(plain.size()), false);
-    d.changed();
-}
-
 // The office's search for the find text: a regular expression when it uses codes.
 void describe(const Reference<util::XSearchDescriptor> &desc, const FindOptions &o)
 {
@@ -204,6 +214,41 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
 }
 
 } // namespace
+
+namespace wordproc_detail {
+
+// Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
+// the cursor then covers the new text.
+void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
+{
+    QString plain = replacement;
+    std::vector<int> breaks;
+    for (int i = 0; i < plain.size();) {
+        if (plain[i] == u'\f') {
+            breaks.push_back(i);
+            plain.remove(i, 1);
+        } else {
+            ++i;
+        }
+    }
+    const Reference<text::XText> text = span->getText();
+    span->setString(OUString());
+    if (!plain.isEmpty())
+        text->insertString(span.get(), toOffice(plain), true);
+    auto setBreak = [&](int chars, bool on) {
+        Reference<text::XTextCursor> c = text->createTextCursorByRange(span->getStart());
+        moveBy(chars, [&](sal_Int16 n) { c->goRight(n, false); });
+        Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)
+            ->setPropertyValue("BreakType", Any(on ? style::BreakType_PAGE_BEFORE : style::BreakType_NONE));
+    };
+    for (int b : breaks)
+        setBreak(b, true);
+    if (spanHadBreak && breaks.empty())
+        setBreak(int(plain.size()), false);
+    d.changed();
+}
+
+} // namespace wordproc_detail
 
 bool Selection::find(const FindOptions &options)
 {

@@ -252,10 +252,20 @@ bool Selection::inTable() const
     });
 }
 
+// A form feed in the text is typed as a manual page break, as insertBreak() makes it.
 void Selection::typeText(const QString &text)
 {
     onEdit(d, [&] {
-        replaceSelection(*d, toOffice(text), false);
+        if (!text.contains(u'\f'))
+            return replaceSelection(*d, toOffice(text), false);
+        // A form feed is a manual page break, as insertBreak types it: so a whole run of lines
+        // and breaks goes in with one insertion.
+        QString withBreaks = text;
+        withBreaks.replace(u'\f', QStringLiteral("\r\f"));
+        replaceSelection(*d, OUString(), false);
+        const Reference<text::XTextCursor> span = selectionCursor(*d);
+        replaceSpan(*d, span, false, withBreaks);
+        viewCursor(*d)->gotoRange(span->getEnd(), false);
     });
 }
 

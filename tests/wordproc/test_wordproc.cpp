@@ -489,6 +489,58 @@ TEST_F(WordProcTest, ManualPageBreaksAreFoundAndReplaced)
     EXPECT_EQ(doc.text(), QStringLiteral("Note one\r Note two"));
 }
 
+TEST_F(WordProcTest, ManualPageBreaksAreToldFromTextFlowingOntoTheNextPage)
+{
+    // A paragraph long enough to run over two page ends, then two notes each after a break.
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    const QString longParagraph = QStringLiteral("word ").repeated(1500);
+    sel.typeText(QStringLiteral("Intro\r") + longParagraph);
+    sel.insertBreak();
+    sel.typeText(QStringLiteral("Second"));
+    sel.insertBreak();
+    sel.typeText(QStringLiteral("Third"));
+    const int pages = doc.pageCount();
+    ASSERT_GE(pages, 4);
+
+    const int second = int(QStringLiteral("Intro\r").size() + longParagraph.size()) + 1;
+    const int third = second + int(QStringLiteral("Second\r").size());
+    FindOptions f;
+    f.text = QStringLiteral("^m");
+    sel.setRange(3, 3);
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), second);
+    sel.setRange(second + 1, second + 1);
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), third);
+    sel.setRange(third + 1, third + 1);
+    EXPECT_FALSE(sel.find(f));
+
+    // Replacing across both breaks keeps the text in between exact.
+    f.text = QStringLiteral("^mSecond^p^m");
+    f.replacement = QStringLiteral("^m2^p");
+    f.wrap = Wrap::Continue;
+    EXPECT_EQ(sel.replaceAll(f), 1);
+    EXPECT_TRUE(doc.text().endsWith(QStringLiteral("word \r2\rThird")));
+    EXPECT_EQ(doc.pageCount(), pages - 1); // the break before "Third" is gone
+}
+
+TEST_F(WordProcTest, AFormFeedTypedIsAManualPageBreak)
+{
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    sel.typeText(QStringLiteral("One"));
+    sel.typeText(QStringLiteral("\rHead\fPage 2\rBody\r"));
+    sel.typeText(QStringLiteral("End"));
+    EXPECT_EQ(doc.text(), QStringLiteral("One\rHead\rPage 2\rBody\rEnd"));
+    EXPECT_EQ(doc.pageCount(), 2);
+    FindOptions f;
+    f.text = QStringLiteral("^m");
+    sel.homeKey(Unit::Story);
+    ASSERT_TRUE(sel.find(f));
+    EXPECT_EQ(sel.start(), QStringLiteral("One\rHead\r").size());
+}
+
 TEST_F(WordProcTest, SelectionMovesTypesAndFormats)
 {
     Document doc = makeDoc(QStringLiteral("sel.doc"), {QStringLiteral("Hello world"), QStringLiteral("Second paragraph")});
