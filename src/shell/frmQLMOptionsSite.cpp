@@ -76,6 +76,6 @@ void frmQLMOptions::saveSiteCorrections()
     site.prunedSurnames = lines(txtPrunedSurnames);
     site.datePlaceholderPractice = txtDatePlaceholderPractice->text().trimmed();
     site.spacingPractices = lines(txtSpacingPractices);
-    if (!site.save(settings()))
-        msgBox(QStringLiteral("The site corrections could not be saved."));
+    // Saved inside OK's batch: a refused save is reported once, by OK, with the other settings.
+    site.save(settings());
 }
