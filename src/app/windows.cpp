@@ -20,6 +20,8 @@
 #include "frmQLMProductionSummary.h"
 #include "frmQLMUpdateProductionSelection.h"
 #include "frmQLMUpdateRefferalDatabase.h"
+#include "ReferralHook.h"
+#include "ReferralTable.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
 
@@ -104,4 +106,31 @@ void registerWindows()
     // "Organize Billled Files" (Billing menu): files the billed documents of the temporary folder.
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuOrganizeBilledFiles"),
                                       [](frmQLMMainForm &main) { BilledFiles::FileBilledFiles(main.wordApp()); });
+    // Referral extraction while formatting keeps its rows in the referral table, one group of
+    // changes per document; a database error leaves the document's rows out and formatting goes on.
+    ReferralHook::setStore([](const QString &initials, const QList<ExtractedData::Row> &rows, bool letter) {
+        QList<ReferralTable::Row> table;
+        for (const ExtractedData::Row &r : rows) {
+            ReferralTable::Row t;
+            t.lastName = r[ExtractedData::LastName];
+            t.firstName = r[ExtractedData::FirstName];
+            t.suffix = r[ExtractedData::NameSuffix];
+            t.drAddress = r[ExtractedData::Address];
+            t.dateEntered = r[ExtractedData::Date];
+            table.append(t);
+        }
+        ReferralTable::storeDocument(table, initials, letter);
+    });
+    // Create/Append Referral Database (Tools menu): the project window's Format, only extracting.
+    frmQLMMainForm::setCommandHandler(QStringLiteral("mnuCreateAppendReferralDatabase"), [](frmQLMMainForm &main) {
+        frmQLMProjectForm *projects = nullptr;
+        for (ChildForm *child : main.childWindows())
+            if (auto *p = qobject_cast<frmQLMProjectForm *>(child))
+                projects = p;
+        if (!projects)
+            return;
+        projects->blnCreateData = true;
+        projects->cmdFormat_Click();
+        projects->blnCreateData = false;
+    });
 }

@@ -305,9 +305,17 @@ bool PageBreaks::GetDataForPageBreak()
     }
     OfficeSteps::step([&] { sel().collapse(true); });
     TrimOffSpaces();
-    PatientName::FormatPatientName(m_row);
+    normaliseNames();
     m_row[ExtractedData::Date] = PatientName::removeMarks(m_row[ExtractedData::Date]);
     return true;
+}
+
+void PageBreaks::normaliseNames()
+{
+    if (m_askNames)
+        PatientName::FormatPatientName(m_row);
+    else
+        PatientName::properNames(m_row);
 }
 
 void PageBreaks::GetDataForLetterPageBreak()
@@ -329,7 +337,7 @@ void PageBreaks::GetDataForLetterPageBreak()
     }
     setFields(name);
     TrimOffSpaces();
-    PatientName::FormatPatientName(m_row);
+    normaliseNames();
 }
 
 void PageBreaks::DetermineNumberOfPages()

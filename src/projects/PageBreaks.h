@@ -59,6 +59,10 @@ public:
     int linesAdded() const { return m_linesAdded; }
     const ExtractedData::Row &row() const { return m_row; }
 
+    // Whether reading the head asks about name prefixes (McDonald, O'Brien); referral
+    // extraction reads names without asking.
+    void setAskNames(bool ask) { m_askNames = ask; }
+
     // The head data of the current note or letter.
     bool GetDataForPageBreak();
     void GetDataForLetterPageBreak();
@@ -88,6 +92,7 @@ private:
     void compactCopies(int from);
     void typeContinuation(int breakAt, int headSize);
     QString fieldOf(const QString &element) const;
+    void normaliseNames();
 
     Document m_doc;
     Profile m_profile;
@@ -99,6 +104,7 @@ private:
     int m_pageNum = 2;
     bool m_simpleHead = false;
     bool m_last = false;
+    bool m_askNames = true;
     int m_linesAdded = 0;
     int m_charsAdded = 0;
     ExtractedData::Row m_row;

@@ -57,16 +57,20 @@ QString properCase(const QString &text)
     return out;
 }
 
+void properNames(ExtractedData::Row &row)
+{
+    // The placeholders of a missing name stay as they are.
+    const auto proper = [](const QString &s) { return s.endsWith(u'*') ? s : properCase(s); };
+    row[ExtractedData::FirstName] = proper(removeMarks(row[ExtractedData::FirstName]));
+    row[ExtractedData::LastName] = proper(removeMarks(row[ExtractedData::LastName]));
+    row[ExtractedData::NameSuffix] = properCase(row[ExtractedData::NameSuffix]);
+}
+
 void FormatPatientName(ExtractedData::Row &row)
 {
     QString &first = row[ExtractedData::FirstName];
     QString &last = row[ExtractedData::LastName];
-    QString &suffix = row[ExtractedData::NameSuffix];
-    // The placeholders of a missing name stay as they are.
-    const auto proper = [](const QString &s) { return s.endsWith(u'*') ? s : properCase(s); };
-    first = proper(removeMarks(first));
-    last = proper(removeMarks(last));
-    suffix = properCase(suffix);
+    properNames(row);
     if (last.endsWith(u'*'))
         return;
     static const QStringList prefixes = {QStringLiteral("'"),  QStringLiteral("-"),  QStringLiteral("Von"),

@@ -25,6 +25,9 @@ QString removeMarks(const QString &text);
 // Proper case: the first letter of each word upper case, the rest lower case.
 QString properCase(const QString &text);
 
+// The row's names without marks and in proper case; placeholders of missing names kept.
+void properNames(ExtractedData::Row &row);
+
 // Normalises the current row's names: marks removed, proper case, and a capital after a name
 // prefix (McDonald, O'Brien) when the user confirms it. Asks through the Ui.
 void FormatPatientName(ExtractedData::Row &row);

@@ -1,5 +1,182 @@
 #include "ReferralHook.h"
 
-void ExtractDataFromSourceFile(Document &, const ProjectFiles::Entry &, ExtractedData &) {}
+#include "OfficeSteps.h"
+#include "PageBreaks.h"
+#include "PatientName.h"
+#include "ProgressWindow.h"
 
-void ExtractDataForLabels(Document &, const ProjectFiles::Entry &, ExtractedData &) {}
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace ReferralHook {
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+const QString kCaption = QStringLiteral("Processing Referral Database for...");
+
+namespace {
+
+// The ZIP codes that end an address: a blank and five digits, with the comma of "City, ST" or
+// "City, ST." four or five characters before the blank.
+QList<qsizetype> zipEnds(const QString &text)
+{
+    static const QRegularExpression zip(QStringLiteral(" [0-9]{5}"));
+    QList<qsizetype> ends;
+    for (auto it = zip.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype blank = m.capturedStart();
+        const bool comma = (blank >= 4 && text.at(blank - 4) == u',') || (blank >= 5 && text.at(blank - 5) == u',');
+        if (comma)
+            ends.append(m.capturedEnd());
+    }
+    return ends;
+}
+
+} // namespace
+
+void setStore(Store s) { store() = std::move(s); }
+
+QStringList addresses(const QString &text)
+{
+    QStringList blocks;
+    qsizetype previousEnd = 0;
+    for (const qsizetype end : zipEnds(text)) {
+        const qsizetype empty = end > 0 ? text.lastIndexOf(QStringLiteral("\r\r"), end - 1) : -1;
+        qsizetype start = empty < 0 ? 0 : empty + 2;
+        // Addresses without an empty line between them: this one starts after the previous one.
+        start = std::max(start, previousEnd);
+        const QString block = text.mid(start, end - start).trimmed();
+        if (!block.isEmpty())
+            blocks.append(block);
+        previousEnd = end;
+    }
+    return blocks;
+}
+
+QString cleanUpAddress(const QString &block)
+{
+    QString address = block;
+    address.remove(QStringLiteral("Cc:"), Qt::CaseInsensitive);
+    address.replace(u'\n', u'\r');
+    const QList<qsizetype> ends = zipEnds(address);
+    if (!ends.isEmpty())
+        address.truncate(ends.first());
+    address.remove(u'\t');
+    address = address.trimmed();
+    const QStringList paragraphs = address.split(u'\r');
+    if (paragraphs.size() > 2)
+        return address;
+    // One or two paragraphs: the commas part the name, street and city lines; the blank between
+    // state and ZIP, and a short title beside the name ("MD"), are kept on their line with ":".
+    QStringList parts = paragraphs.join(QStringLiteral(", ")).split(u',');
+    QString &last = parts.last();
+    const qsizetype blank = last.indexOf(u' ');
+    if (blank >= 0)
+        last.replace(blank, 1, QStringLiteral(": "));
+    if (parts.size() > 1 && parts.at(1).size() < 7)
+        parts[1].replace(u' ', QStringLiteral(": "));
+    QString joined = parts.join(u',');
+    joined.replace(QStringLiteral(",:"), QStringLiteral(":"));
+    joined.replace(QStringLiteral(", "), QStringLiteral("\r"));
+    joined.replace(u':', u',');
+    return joined.trimmed();
+}
+
+QString longDate(const QString &date)
+{
+    const QString text = PatientName::removeMarks(date).trimmed();
+    static const QRegularExpression shortDate(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{2}|[0-9]{4})$"));
+    const QRegularExpressionMatch m = shortDate.match(text);
+    if (!m.hasMatch())
+        return text;
+    int year = m.captured(3).toInt();
+    // Two-digit years up to 29 are this century's, as the office reads them.
+    if (m.captured(3).size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    const QDate d(year, m.captured(1).toInt(), m.captured(2).toInt());
+    if (!d.isValid())
+        return text;
+    return QLocale(QLocale::English).monthName(d.month()) + QStringLiteral(" %1, %2").arg(d.day()).arg(d.year());
+}
+
+void prepareRow(ExtractedData::Row &row, bool letter)
+{
+    if (!letter) {
+        PatientName::properNames(row);
+        row[ExtractedData::Date] = longDate(row[ExtractedData::Date]);
+    }
+    QString &address = row[ExtractedData::Address];
+    if (!address.isEmpty()) {
+        address = cleanUpAddress(address);
+        row[ExtractedData::AddressLines] = QString::number(address.count(u'\r') + 1);
+    }
+    for (QString &field : row)
+        field = field.trimmed();
+}
+
+} // namespace ReferralHook
+
+namespace {
+
+void storeRows(const ProjectFiles::Entry &file, const QList<ExtractedData::Row> &rows, bool letter)
+{
+    const ReferralHook::Store &s = ReferralHook::store();
+    if (s && !rows.isEmpty())
+        s(file.identity.doctor, rows, letter);
+}
+
+} // namespace
+
+void ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data)
+{
+    data.rows.clear();
+    int pages = 1;
+    OfficeSteps::step([&] { pages = document.pageCount(); });
+    ProgressWindow progress(QStringLiteral("Formatting ") + file.name, ReferralHook::kCaption, file.name);
+    progress.setProgress(0, std::max(1, pages));
+    PageBreaks walk(document, PageBreaks::Profile::load(file.identity.practice, file.identity.doctor, file.identity.trans));
+    walk.setAskNames(false);
+    OfficeSteps::step([&] { walk.homeKey(); });
+    int note = 0;
+    do {
+        progress.setProgress(std::min(++note, std::max(1, pages)), std::max(1, pages));
+        walk.SelectNote();
+        QString text;
+        OfficeSteps::step([&] { text = document.selection().text(); });
+        walk.GetDataForPageBreak();
+        ExtractedData::Row head = walk.row();
+        const QStringList blocks = ReferralHook::addresses(text);
+        if (blocks.isEmpty())
+            data.rows.append(head); // the note keeps its row, without an address
+        for (const QString &block : blocks) {
+            ExtractedData::Row row = head;
+            row[ExtractedData::Address] = block;
+            data.rows.append(row);
+        }
+        walk.AdvanceToNextNote();
+    } while (!walk.lastNote() && note < 10000);
+    for (ExtractedData::Row &row : data.rows)
+        ReferralHook::prepareRow(row, false);
+    storeRows(file, data.rows, false);
+}
+
+void ExtractDataForLabels(Document &document, const ProjectFiles::Entry &file, ExtractedData &data)
+{
+    data.rows.clear();
+    QString text;
+    OfficeSteps::step([&] { text = document.text(); });
+    for (const QString &block : ReferralHook::addresses(text)) {
+        ExtractedData::Row row;
+        row[ExtractedData::Address] = block;
+        ReferralHook::prepareRow(row, true);
+        data.rows.append(row);
+    }
+    storeRows(file, data.rows, true);
+}

@@ -160,6 +160,26 @@ int storeExtracted(DataBinding &binding, const QList<Row> &rows, const QString &
     return added;
 }
 
+int storeDocument(const QList<Row> &rows, const QString &initials, bool letter, QString *error)
+{
+    DataBinding binding;
+    binding.setDatabaseName(QlmDatabase::path());
+    int added = 0;
+    bool ok = binding.beginChanges();
+    if (ok) {
+        added = storeExtracted(binding, rows, initials, letter);
+        ok = binding.errorString().isEmpty() && binding.commitChanges();
+        if (!ok)
+            binding.rollbackChanges();
+    }
+    if (!ok) {
+        if (error)
+            *error = binding.errorString();
+        return 0;
+    }
+    return added;
+}
+
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error)
 {
     DataBinding binding;

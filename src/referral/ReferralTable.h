@@ -81,6 +81,11 @@ void setValues(DataBinding &binding, const Row &row);
 // with binding.beginChanges() / commitChanges(), so the document costs one durable write.
 int storeExtracted(DataBinding &binding, const QList<Row> &rows, const QString &initials, bool letter);
 
+// Stores one document's rows into the delivered database file as one group of changes. A database
+// error keeps nothing of the document and is passed over (returned in `error`); returns the
+// number of rows added.
+int storeDocument(const QList<Row> &rows, const QString &initials, bool letter, QString *error = nullptr);
+
 // The rows of one doctor (or all), in the order the windows show them.
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error = nullptr);
 

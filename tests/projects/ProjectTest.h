@@ -7,6 +7,7 @@
 #include "frmQLMProjectForm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +104,19 @@ protected:
         const QString file = path(name);
         SampleOffice::writeDocument(word(), file, paragraphs);
         return file;
+    }
+
+    // A Word 97 file made from a flat ODF text.
+    QString fromFlat(const QString &name, const QByteArray &flat)
+    {
+        const QString source = path(name + QStringLiteral(".fodt"));
+        QFile f(source);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(flat) == flat.size());
+        f.close();
+        Document doc = word().open(source);
+        doc.saveAs(path(name));
+        doc.close(false);
+        return path(name);
     }
 
     std::unique_ptr<frmQLMMainForm> main;

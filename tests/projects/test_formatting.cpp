@@ -55,18 +55,6 @@ protected:
         }();
         settings().save(d.practice, QLatin1String(initials) + QLatin1String(key), value);
     }
-    // A Word 97 file made from a flat ODF text.
-    QString fromFlat(const QString &name, const QByteArray &flat)
-    {
-        const QString source = path(name + QStringLiteral(".fodt"));
-        QFile f(source);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(flat) == flat.size());
-        f.close();
-        Document doc = word().open(source);
-        doc.saveAs(path(name));
-        doc.close(false);
-        return path(name);
-    }
     // Adds the files, ticks them all and formats them.
     void format(const QStringList &paths)
     {
