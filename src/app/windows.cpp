@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "BillingReportPrint.h"
+#include "ReferringDoctorReportPrint.h"
 #include "Directories.h"
 #include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
@@ -87,4 +88,8 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuHistoricReports"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMHistoricReport(main.wordApp());
     });
+    // The referring doctor report's Print (its button and File > Print).
+    frmQLMReferringDoctorReport::printHandler = [](frmQLMReferringDoctorReport &form) {
+        ReferringDoctorReportPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
 }
