@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "BillingReportPrint.h"
+#include "ProductionPrint.h"
 #include "ReferringDoctorReportPrint.h"
 #include "Directories.h"
 #include "frmQLMBillingForm.h"
@@ -91,5 +92,12 @@ void registerWindows()
     // The referring doctor report's Print (its button and File > Print).
     frmQLMReferringDoctorReport::printHandler = [](frmQLMReferringDoctorReport &form) {
         ReferringDoctorReportPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    // The production summary's and the doctor average lines' Print (their buttons and File > Print).
+    frmQLMProductionSummary::printHandler = [](frmQLMProductionSummary &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    frmQLMDoctorAvgLines::printHandler = [](frmQLMDoctorAvgLines &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
     };
 }
