@@ -16,6 +16,7 @@
 #include "frmQLMReferringDoctorReport.h"
 #include "frmQLMTransInformation.h"
 #include "InitialData.h"
+#include "frmQLMProductionReport.h"
 #include "frmQLMProductionSummary.h"
 #include "frmQLMUpdateProductionSelection.h"
 #include "frmQLMUpdateRefferalDatabase.h"
@@ -98,6 +99,10 @@ void registerWindows()
         ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
     };
     frmQLMDoctorAvgLines::printHandler = [](frmQLMDoctorAvgLines &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    // A production report's Print (its button and File > Print).
+    frmQLMProductionReport::productionPrintHandler = [](frmQLMProductionReport &form) {
         ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
     };
 }

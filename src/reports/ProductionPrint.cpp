@@ -1,5 +1,6 @@
 #include "ProductionPrint.h"
 
+#include "frmQLMProductionReport.h"
 #include "frmQLMProductionSummary.h"
 
 #include <QTableWidget>
@@ -27,7 +28,7 @@ bool isMoneyLabel(const QString &text)
 
 PrintLine emptyLine(int cells) { return PrintLine{TableLine(cells), false}; }
 
-// Both reports: today's date in the heading, 37 lines a page.
+// The production reports: today's date in the heading, 37 lines a page unless set otherwise.
 TemplateReport datedReport(const QString &name, const QString &templateFile, const QString &workingName)
 {
     TemplateReport r;
@@ -112,6 +113,31 @@ TemplateReport averageReport()
                                    QStringLiteral("QLM - Temp Doctor Average Lines Report"));
     r.progressName = QStringLiteral("Doctor Average Lines");
     return r;
+}
+
+QList<PrintLine> reportLines(const QList<QStringList> &printRows)
+{
+    QList<PrintLine> out;
+    for (const QStringList &row : printRows) {
+        TableLine line;
+        for (const QString &text : row)
+            line << TableCell{text, false};
+        out << PrintLine{line, true};
+    }
+    return out;
+}
+
+TemplateReport productionReport()
+{
+    TemplateReport r = datedReport(QStringLiteral("Production Report"), QStringLiteral("QLM Production Report.doc"),
+                                   QStringLiteral("QLM - Temp Production Report"));
+    r.newPageAt = 35;
+    return r;
+}
+
+TemplatePrinter::Result print(frmQLMProductionReport &form, WordApp &word)
+{
+    return TemplatePrinter(word).print(productionReport(), reportLines(form.printRows()));
 }
 
 TemplatePrinter::Result print(frmQLMProductionSummary &form, WordApp &word)

@@ -7,6 +7,7 @@
 
 class QTableWidget;
 class frmQLMDoctorAvgLines;
+class frmQLMProductionReport;
 class frmQLMProductionSummary;
 
 // The production summary and the doctor average lines on paper.
@@ -23,8 +24,13 @@ TemplateReport summaryReport();
 QList<PrintLine> averageLines(const QList<QStringList> &shownRows);
 TemplateReport averageReport();
 
+// A production report's printed rows (eleven cells each, as the window gives them), one a line.
+QList<PrintLine> reportLines(const QList<QStringList> &printRows);
+TemplateReport productionReport();
+
 // The windows' Print and File > Print.
 TemplatePrinter::Result print(frmQLMProductionSummary &form, WordApp &word);
 TemplatePrinter::Result print(frmQLMDoctorAvgLines &form, WordApp &word);
+TemplatePrinter::Result print(frmQLMProductionReport &form, WordApp &word);
 
 } // namespace ProductionPrint

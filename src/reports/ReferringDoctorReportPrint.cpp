@@ -15,9 +15,9 @@ QList<PrintLine> lines(const ReferringDoctorReport::Table &table)
         if (row.newPage)
             continue;
         if (row.heading)
-            out << PrintLine{{{row.first, true}, {QString()}}, false};
+            out << PrintLine{{{row.first, true}, {QString(), false}}, false};
         else
-            out << PrintLine{{{row.first}, {row.second}}, true};
+            out << PrintLine{{{row.first, false}, {row.second, false}}, true};
     }
     return out;
 }

@@ -101,3 +101,30 @@ TEST_F(ProductionPrintTest, TheDoctorAverageLinesPrintTheShownRows)
     EXPECT_EQ(TemplatePrinter(word()).print(ProductionPrint::averageReport(), ProductionPrint::averageLines({})),
               TemplatePrinter::Result::NoData);
 }
+
+// A production report prints its rows as the window gives them, 34 to a page, under headings
+// that name the transcriptionist before the doctor as the window's grid does.
+TEST_F(ProductionPrintTest, AProductionReportPrintsItsRowsUnderItsHeadings)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 36; ++i)
+        rows << QStringList{"12/1/2026", i == 1 ? "jd-Jane" : "", "AB", QString("file%1.doc").arg(i), "Note", "30", "28",
+                            "0.5", "56", "2 Sides", "Sides"};
+    m_ui->expectPrint(toPdf("production.pdf"));
+    m_ui->expectMessage("Printing of the Production Report is complete.\n\n"
+                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        + kept("QLM - Temp Production Report.doc"));
+    EXPECT_EQ(TemplatePrinter(word()).print(ProductionPrint::productionReport(), ProductionPrint::reportLines(rows)),
+              TemplatePrinter::Result::Printed);
+
+    const QStringList pages = pdfPages(path("production.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    const QString one = pages[0].simplified();
+    ASSERT_TRUE(one.contains("Transcriptionist")) << pages[0].toStdString();
+    EXPECT_LT(one.indexOf("Transcriptionist"), one.indexOf("Doctor"));
+    EXPECT_TRUE(pageLines(pages[0]).contains("12/1/2026 jd-Jane AB file1.doc Note 30 28 0.5 56 2 Sides Sides"));
+    EXPECT_TRUE(one.contains("file34.doc"));
+    EXPECT_FALSE(one.contains("file35.doc"));
+    EXPECT_TRUE(one.contains("Continued to Page 2"));
+    EXPECT_TRUE(pageLines(pages[1]).contains("12/1/2026 AB file35.doc Note 30 28 0.5 56 2 Sides Sides"));
+}
