@@ -120,8 +120,7 @@ TEST_F(ProductionPrintTest, AProductionReportPrintsItsRowsUnderItsHeadings)
     const QStringList pages = pdfPages(path("production.pdf"));
     ASSERT_EQ(pages.size(), 2);
     const QString one = pages[0].simplified();
-    ASSERT_TRUE(one.contains("Transcriptionist")) << pages[0].toStdString();
-    EXPECT_LT(one.indexOf("Transcriptionist"), one.indexOf("Doctor"));
+    ASSERT_TRUE(one.contains("Transcriptionist Doctor")) << pages[0].toStdString();
     EXPECT_TRUE(pageLines(pages[0]).contains("12/1/2026 jd-Jane AB file1.doc Note 30 28 0.5 56 2 Sides Sides"));
     EXPECT_TRUE(one.contains("file34.doc"));
     EXPECT_FALSE(one.contains("file35.doc"));
