@@ -1,6 +1,8 @@
 #include "windows.h"
 
 #include "BillingReportPrint.h"
+#include "ProductionPrint.h"
+#include "ReferringDoctorReportPrint.h"
 #include "Directories.h"
 #include "frmQLMBillingForm.h"
 #include "BilledFiles.h"
@@ -17,6 +19,7 @@
 #include "frmQLMReferringDoctorReport.h"
 #include "frmQLMTransInformation.h"
 #include "InitialData.h"
+#include "frmQLMProductionReport.h"
 #include "frmQLMProductionSummary.h"
 #include "frmQLMUpdateProductionSelection.h"
 #include "frmQLMUpdateRefferalDatabase.h"
@@ -133,4 +136,19 @@ void registerWindows()
         projects->cmdFormat_Click();
         projects->blnCreateData = false;
     });
+    // The referring doctor report's Print (its button and File > Print).
+    frmQLMReferringDoctorReport::printHandler = [](frmQLMReferringDoctorReport &form) {
+        ReferringDoctorReportPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    // The production summary's and the doctor average lines' Print (their buttons and File > Print).
+    frmQLMProductionSummary::printHandler = [](frmQLMProductionSummary &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    frmQLMDoctorAvgLines::printHandler = [](frmQLMDoctorAvgLines &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
+    // A production report's Print (its button and File > Print).
+    frmQLMProductionReport::productionPrintHandler = [](frmQLMProductionReport &form) {
+        ProductionPrint::print(form, frmQLMMainForm::instance()->wordApp());
+    };
 }

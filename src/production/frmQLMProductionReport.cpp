@@ -65,9 +65,9 @@ frmQLMProductionReport::frmQLMProductionReport(QWidget *parent)
     insertAfter(this, cmdPrint, cmdUpdateProduction);
     connect(cmdUpdateProduction, &QPushButton::clicked, this, &frmQLMProductionReport::ProductionRecordSelection);
 
-    // The report printer is not part of the program yet.
-    cmdPrint->setEnabled(false);
-    cmdPrint->setToolTip(kPrintingNotAvailable);
+    // Printing is offered when the program has set up the report printer.
+    cmdPrint->setEnabled(static_cast<bool>(productionPrintHandler));
+    cmdPrint->setToolTip(productionPrintHandler ? QString() : kPrintingNotAvailable);
 
     FG1->viewport()->installEventFilter(this);
     ResetProductionReportFlexGrid();
@@ -320,9 +320,14 @@ void frmQLMProductionReport::SaveAs()
     afterSave();
 }
 
+std::function<void(frmQLMProductionReport &)> frmQLMProductionReport::productionPrintHandler;
+
 void frmQLMProductionReport::Print()
 {
-    msgBox(QStringLiteral("Printing of the Production Report is not available yet."));
+    if (!productionPrintHandler)
+        msgBox(QStringLiteral("Printing of the Production Report is not available yet."));
+    else if (cmdPrint->isEnabled())
+        productionPrintHandler(*this);
 }
 
 QList<QStringList> frmQLMProductionReport::printRows() const

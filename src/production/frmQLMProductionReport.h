@@ -51,6 +51,8 @@ public:
 
     // The rows as they would be printed (the Date Index left out), for the report printer.
     QList<QStringList> printRows() const;
+    // Print and File > Print, through the handler the program sets.
+    static std::function<void(frmQLMProductionReport &)> productionPrintHandler;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -50,12 +50,14 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-// The report printer is not part of the program yet: the button says so.
-QPushButton *printButton(QWidget *parent)
+// Printing is offered when the program has set up the report printer for the window.
+QPushButton *printButton(QWidget *parent, bool printerThere)
 {
     QPushButton *b = button(parent, "cmdPrint", QStringLiteral("Print"));
-    b->setEnabled(false);
-    b->setToolTip(kPrintLater);
+    if (!printerThere) {
+        b->setEnabled(false);
+        b->setToolTip(kPrintLater);
+    }
     return b;
 }
 
@@ -100,7 +102,7 @@ frmQLMProductionSummary::frmQLMProductionSummary(QWidget *parent)
     chkDetailedReport->setObjectName(QStringLiteral("chkDetailedReport"));
     chkSummaryReport = new QCheckBox(QStringLiteral("Summary Report"), this);
     chkSummaryReport->setObjectName(QStringLiteral("chkSummaryReport"));
-    cmdPrint = printButton(this);
+    cmdPrint = printButton(this, static_cast<bool>(printHandler));
     cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
 
     auto *buttons = new QHBoxLayout;
@@ -171,7 +173,15 @@ void frmQLMProductionSummary::chkSummaryReport_Click()
 
 QList<QStringList> frmQLMProductionSummary::printRows() const { return shownRows(*FGLinesPerHour); }
 
-void frmQLMProductionSummary::Print() { printNotAvailable(QStringLiteral("Production Summary")); }
+std::function<void(frmQLMProductionSummary &)> frmQLMProductionSummary::printHandler;
+
+void frmQLMProductionSummary::Print()
+{
+    if (!printHandler)
+        printNotAvailable(QStringLiteral("Production Summary"));
+    else if (cmdPrint->isEnabled())
+        printHandler(*this);
+}
 
 frmQLMDoctorAvgLines::frmQLMDoctorAvgLines(QWidget *parent)
     : ChildForm(parent)
@@ -181,7 +191,7 @@ frmQLMDoctorAvgLines::frmQLMDoctorAvgLines(QWidget *parent)
     blnPrintableForm = true;
     lblHeading = heading(this, QStringLiteral("Doctor's Avg. Lines"));
     FGLinesPerUnit = grid(this, "FGLinesPerUnit");
-    cmdPrint = printButton(this);
+    cmdPrint = printButton(this, static_cast<bool>(printHandler));
     cmdClose = button(this, "cmdClose", QStringLiteral("Close"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -208,7 +218,15 @@ void frmQLMDoctorAvgLines::toggle(int row) { toggleOutline(*FGLinesPerUnit, row,
 
 QList<QStringList> frmQLMDoctorAvgLines::printRows() const { return shownRows(*FGLinesPerUnit); }
 
-void frmQLMDoctorAvgLines::Print() { printNotAvailable(QStringLiteral("Doctor Average Lines Report")); }
+std::function<void(frmQLMDoctorAvgLines &)> frmQLMDoctorAvgLines::printHandler;
+
+void frmQLMDoctorAvgLines::Print()
+{
+    if (!printHandler)
+        printNotAvailable(QStringLiteral("Doctor Average Lines Report"));
+    else if (cmdPrint->isEnabled())
+        printHandler(*this);
+}
 
 frmQLMProfitability::frmQLMProfitability(QWidget *parent)
     : ChildForm(parent)

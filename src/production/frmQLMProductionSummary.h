@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -33,7 +35,9 @@ public:
     // The rows shown, as they would be printed.
     QList<QStringList> printRows() const;
 
+    // Print and File > Print, through the handler the program sets.
     void Print() override;
+    static std::function<void(frmQLMProductionSummary &)> printHandler;
 };
 
 // "Doctor's Avg. Lines": lines per side (or per 30 minutes) of every active doctor.
@@ -52,7 +56,9 @@ public:
     void toggle(int row);
     QList<QStringList> printRows() const;
 
+    // Print and File > Print, through the handler the program sets.
     void Print() override;
+    static std::function<void(frmQLMDoctorAvgLines &)> printHandler;
 };
 
 // "Profitability Report": every doctor/transcriptionist pair by profit on 1000 lines.

@@ -59,9 +59,12 @@ frmQLMReferringDoctorReport::frmQLMReferringDoctorReport(QWidget *parent) : Chil
     cmdRun = named(new QPushButton(QStringLiteral("OK")), "cmdRun");
     cmdRun->setDefault(true);
     cmdPrint = named(new QPushButton(QStringLiteral("Print")), "cmdPrint");
-    // The report templates' printer is not part of this build yet.
-    cmdPrint->setEnabled(false);
-    cmdPrint->setToolTip(QStringLiteral("Not available yet"));
+    // The report printer is set up by the program; without it printing is not offered.
+    if (!printHandler) {
+        cmdPrint->setEnabled(false);
+        cmdPrint->setToolTip(QStringLiteral("Not available yet"));
+    }
+    blnPrintableForm = static_cast<bool>(printHandler);
     cmdClose = named(new QPushButton(QStringLiteral("Close")), "cmdClose");
     FGReferringDoctor = named(new QTableWidget, "FGReferringDoctor");
     FGReferringDoctor->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -112,7 +115,16 @@ frmQLMReferringDoctorReport::frmQLMReferringDoctorReport(QWidget *parent) : Chil
     connect(cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { Print(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+std::function<void(frmQLMReferringDoctorReport &)> frmQLMReferringDoctorReport::printHandler;
+
+void frmQLMReferringDoctorReport::Print()
+{
+    if (cmdPrint->isEnabled() && printHandler)
+        printHandler(*this);
 }
 
 void frmQLMReferringDoctorReport::lstFields_Changed(QListWidgetItem *item)

@@ -3,6 +3,8 @@
 #include "ChildForm.h"
 #include "ReferringDoctorReport.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -34,6 +36,9 @@ public:
     QSize sizeHint() const override { return {880, 480}; }
 
     void cmdRun_Click();
+    // Print and File > Print: the printed report, through the handler the program sets.
+    void Print() override;
+    static std::function<void(frmQLMReferringDoctorReport &)> printHandler;
     void cmdUp_Click() { moveField(-1); }
     void cmdDown_Click() { moveField(1); }
 
