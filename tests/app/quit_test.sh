@@ -20,6 +20,10 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # What the program and the display said, to tell a fault of ours from one of the display.
+    for log in "$work"/out-*.log "$work/xvfb.log"; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+    done
     exit 1
 }
 
@@ -31,6 +35,9 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "no virtual display"
 export DISPLAY=":$(cat "$work/display")"
+# The display takes connections only once it answers a client; a program started earlier aborts.
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the virtual display $DISPLAY does not answer"
 unset QT_QPA_PLATFORM
 
 # The visible top-level windows of the program, largest first: "id width height".
