@@ -66,8 +66,8 @@ frmQLMProductionReport::frmQLMProductionReport(QWidget *parent)
     connect(cmdUpdateProduction, &QPushButton::clicked, this, &frmQLMProductionReport::ProductionRecordSelection);
 
     // Printing is offered when the program has set up the report printer.
-    cmdPrint->setEnabled(static_cast<bool>(productionPrintHandler));
-    cmdPrint->setToolTip(productionPrintHandler ? QString() : kPrintingNotAvailable);
+    if (!productionPrintHandler)
+        notAvailableYet(cmdPrint);
 
     FG1->viewport()->installEventFilter(this);
     ResetProductionReportFlexGrid();

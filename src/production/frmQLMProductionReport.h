@@ -72,7 +72,4 @@ namespace Production {
 // null when it had nothing to show.
 frmQLMProductionReport *LoadNewProductionReport(frmQLMMainForm &main);
 
-// Shown by the report's Print until the report printer is part of the program.
-inline const QString kPrintingNotAvailable = QStringLiteral("Not available yet");
-
 } // namespace Production

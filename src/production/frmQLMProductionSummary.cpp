@@ -18,7 +18,6 @@ namespace {
 
 constexpr int twips(int t) { return t / 15; }
 
-const QString kPrintLater = QStringLiteral("Not available yet");
 
 QLabel *heading(QWidget *parent, const QString &text)
 {
@@ -54,10 +53,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 QPushButton *printButton(QWidget *parent, bool printerThere)
 {
     QPushButton *b = button(parent, "cmdPrint", QStringLiteral("Print"));
-    if (!printerThere) {
-        b->setEnabled(false);
-        b->setToolTip(kPrintLater);
-    }
+    if (!printerThere)
+        ChildForm::notAvailableYet(b);
     return b;
 }
 

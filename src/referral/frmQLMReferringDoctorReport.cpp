@@ -60,10 +60,8 @@ frmQLMReferringDoctorReport::frmQLMReferringDoctorReport(QWidget *parent) : Chil
     cmdRun->setDefault(true);
     cmdPrint = named(new QPushButton(QStringLiteral("Print")), "cmdPrint");
     // The report printer is set up by the program; without it printing is not offered.
-    if (!printHandler) {
-        cmdPrint->setEnabled(false);
-        cmdPrint->setToolTip(QStringLiteral("Not available yet"));
-    }
+    if (!printHandler)
+        notAvailableYet(cmdPrint);
     blnPrintableForm = static_cast<bool>(printHandler);
     cmdClose = named(new QPushButton(QStringLiteral("Close")), "cmdClose");
     FGReferringDoctor = named(new QTableWidget, "FGReferringDoctor");
