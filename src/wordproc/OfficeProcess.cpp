@@ -88,11 +88,15 @@ bool processGone(pid_t pid)
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// Kills the process group of an office whose command line names our folder (a pid may have been reused).
-void killOfficeOf(const QString &folder, pid_t group)
+} // namespace
+
+// Once the launcher is reaped its pid, and so the group id, may be given to an unrelated process
+// (pids wrap quickly), which must never be signalled as if it were our office: only a group with
+// a member whose command line names our folder is ours.
+bool OfficeProcess::groupHoldsOffice(const QString &folder, pid_t group)
 {
     if (group <= 0)
-        return;
+        return false;
     const QByteArray mark = QFile::encodeName(QFileInfo(folder).fileName());
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
@@ -100,11 +104,19 @@ void killOfficeOf(const QString &folder, pid_t group)
         if (!number || getpgid(pid) != group)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(mark)) {
-            kill(-group, SIGKILL);
-            return;
-        }
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(mark))
+            return true;
     }
+    return false;
+}
+
+namespace {
+
+// Kills the process group of an office whose command line names our folder.
+void killOfficeOf(const QString &folder, pid_t group)
+{
+    if (OfficeProcess::groupHoldsOffice(folder, group))
+        kill(-group, SIGKILL);
 }
 
 } // namespace
@@ -238,7 +250,7 @@ bool OfficeProcess::isAlive()
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
     if (r == m_pid || (r < 0 && errno == ECHILD)) {
         // The launcher is gone; its soffice.bin may still be in the group.
-        return kill(-m_pid, 0) == 0;
+        return groupHoldsOffice(m_folder, m_pid);
     }
     return true;
 }
@@ -256,12 +268,17 @@ void OfficeProcess::stop(int graceMs)
             const pid_t r = waitpid(m_pid, &status, WNOHANG);
             reaped = r == m_pid || (r < 0 && errno == ECHILD);
         }
-        if (reaped && kill(-m_pid, 0) != 0)
+        // While the launcher is unreaped its pid cannot be reused and the group is ours; after
+        // that only a group still holding our office is.
+        if (reaped && !groupHoldsOffice(m_folder, m_pid))
             break;
         if (steady_clock::now() >= deadline) {
-            kill(-m_pid, SIGKILL);
-            if (!reaped)
+            if (reaped)
+                killOfficeOf(m_folder, m_pid);
+            else {
+                kill(-m_pid, SIGKILL);
                 waitpid(m_pid, nullptr, 0);
+            }
             break;
         }
         std::this_thread::sleep_for(milliseconds(20));

@@ -30,6 +30,10 @@ public:
     // up left behind (a crash, a kill). Runs before the first launch of each program.
     static void removeLeftovers();
 
+    // Whether process group `group` still holds the office of `folder`. A group id, like a pid,
+    // can be given to an unrelated process once ours have ended; only such a group is signalled.
+    static bool groupHoldsOffice(const QString &folder, pid_t group);
+
 private:
     void prepareFolder();
     pid_t m_pid = 0;

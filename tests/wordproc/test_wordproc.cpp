@@ -266,6 +266,31 @@ TEST_F(WordProcTest, OfficeLeftoversOfACrashAreRemoved)
         EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
 }
 
+TEST_F(WordProcTest, OnlyAGroupHoldingOurOfficeCountsAsOurs)
+{
+    // Pids wrap: once our office has ended, its group id may lead an unrelated process group,
+    // which must never be taken for the office (and killed by stop()).
+    QProcess stranger;
+    stranger.start(QStringLiteral("setsid"), {QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(stranger.waitForStarted());
+    const pid_t group = pid_t(stranger.processId());
+    for (int i = 0; i < 100 && getpgid(group) != group; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(getpgid(group), group);
+
+    OfficeProcess office;
+    ASSERT_FALSE(office.launch().isEmpty());
+    // Until the launcher has started the office, the new process still shows our command line.
+    for (int i = 0; i < 500 && office.sockets().size() < 2; ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(OfficeProcess::groupHoldsOffice(office.folder(), office.pid()));
+    EXPECT_FALSE(OfficeProcess::groupHoldsOffice(office.folder(), group));
+    office.stop(0);
+    EXPECT_EQ(::kill(group, 0), 0) << "the stranger must live on";
+    stranger.kill();
+    stranger.waitForFinished();
+}
+
 TEST_F(WordProcTest, NoOfficeWithoutAFolderOfItsOwn)
 {
     // The temporary folder cannot be used: nothing is started and nothing is written elsewhere.
