@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
 #include <optional>
@@ -17,8 +18,6 @@ struct LabelCellText
 // corrected cell (OK: text, and the font, "Arial" / 10 where it was mixed) or nothing (Cancel:
 // the cell stays as it was). Runs through the Ui seam so tests answer it.
 std::optional<LabelCellText> correctLabel(const LabelCellText &cell);
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
