@@ -180,6 +180,24 @@ int storeDocument(const QList<Row> &rows, const QString &initials, bool letter, 
     return added;
 }
 
+QList<Row> knownReferrals(const QString &lastName, const QString &firstName, const QString &initials, QString *error)
+{
+    QList<Row> rows;
+    if (lastName.contains(u'*') || firstName.contains(u'*') || lastName.trimmed().isEmpty())
+        return rows;
+    DataBinding binding;
+    binding.setDatabaseName(QlmDatabase::path());
+    selectRowsOfPatient(binding, lastName, firstName, initials);
+    if (!binding.refresh()) {
+        if (error)
+            *error = binding.errorString();
+        return rows;
+    }
+    for (; !binding.eof(); binding.moveNext())
+        rows.append(current(binding));
+    return rows;
+}
+
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error)
 {
     DataBinding binding;

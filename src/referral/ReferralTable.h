@@ -86,6 +86,13 @@ int storeExtracted(DataBinding &binding, const QList<Row> &rows, const QString &
 // number of rows added.
 int storeDocument(const QList<Row> &rows, const QString &initials, bool letter, QString *error = nullptr);
 
+// The referring doctors already known for a patient of the dictating doctor `initials`, to be
+// read back into a note that names none. Names come as a note shows them (apostrophes are
+// looked up in their stored form); nothing is read for a name holding "*" (an unread word).
+// Rows come in the order they were stored.
+QList<Row> knownReferrals(const QString &lastName, const QString &firstName, const QString &initials,
+                          QString *error = nullptr);
+
 // The rows of one doctor (or all), in the order the windows show them.
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error = nullptr);
 

@@ -149,3 +149,24 @@ TEST_F(ReferralTableTest, StoringANoteOrLetterTwiceAddsItsReferringDoctorsOnce)
     EXPECT_EQ(rows.at(3).drAddress, hospital);
     EXPECT_EQ(rows.at(3).drTitle, "Mercy");
 }
+
+TEST_F(ReferralTableTest, KnownReferralsOfAPatientAreReadBackInStoredOrder)
+{
+    DataBinding b;
+    b.setDatabaseName(QlmDatabase::path());
+    const QList<Row> note = {
+        row("", "O'Brien", "Mary", "Dr. John Smith, MD\r1 Main St.\rCity, ST 12345", "", ""),
+        row("", "O'Brien", "Mary", "Dr. Ann Lee\r3 Elm\rTown, ST 54321", "", ""),
+        row("", "O'Brien", "Maria", "Dr. Kay Other\r1 Oak\rTown, ST 54321", "", ""),
+    };
+    ASSERT_EQ(storeExtracted(b, note, "ABC", false), 3);
+    ASSERT_EQ(storeExtracted(b, note.mid(0, 1), "XYZ", false), 1);
+
+    const QList<Row> known = knownReferrals("O'Brien", "Mary", "ABC");
+    ASSERT_EQ(known.size(), 2);
+    EXPECT_EQ(known.at(0).drAddress, "Dr. John Smith, MD\r1 Main St.\rCity, ST 12345");
+    EXPECT_EQ(known.at(1).drLastName, "Dr. Lee");
+    EXPECT_EQ(knownReferrals("O'Brien", "Mary", "XYZ").size(), 1);
+    EXPECT_TRUE(knownReferrals("O'Brien", "Ma*", "ABC").isEmpty()) << "an unread name reads nothing back";
+    EXPECT_TRUE(knownReferrals("O_Brien", "Mary", "ABC").isEmpty()) << "names are compared literally";
+}
