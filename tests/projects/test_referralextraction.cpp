@@ -6,6 +6,7 @@
 #include "ProjectTest.h"
 #include "QlmDatabase.h"
 #include "ReferralHook.h"
+#include "ReferralReadBack.h"
 #include "ReferralTable.h"
 #include "windows.h"
 
@@ -124,4 +125,19 @@ TEST_F(ReferralExtractionTest, ALetterStoresItsAddressAsAddressOnly)
     EXPECT_EQ(rows[0].firstName, "AddressOnly");
     EXPECT_EQ(rows[0].dateEntered, "01/01/2000");
     EXPECT_EQ(rows[0].drAddress, "Angela Ross, M.D.\r15 Center Street\rSpringfield, IL 62703");
+}
+
+TEST_F(ReferralExtractionTest, KnownAddressesAreTypedAfterTheReferenceLine)
+{
+    const QString name = fromFlat("12-5 read back.doc", flatOdt(p("The patient is doing well.") + p("JRM/jd") + p("Next note.")));
+    Document doc = word().open(name);
+    const int noteEnd = doc.text().indexOf("Next");
+    const QStringList addresses = {"Dr. John Smith, MD\r1 Main St.\rSpringfield, PA 12345", "Dr. Ann Lee\nDover, DE 19901"};
+    const int typed = ReferralReadBack::typeCopyTo(doc, noteEnd, "/jd", addresses);
+    const QString block = "\r\rCc:\tDr. John Smith, MD\r\t1 Main St.\r\tSpringfield, PA 12345\r\r"
+                          "\tDr. Ann Lee\r\tDover, DE 19901\r\r";
+    EXPECT_EQ(typed, block.size());
+    EXPECT_TRUE(doc.text().startsWith("The patient is doing well.\rJRM/jd" + block + "\rNext note."))
+        << doc.text().toStdString();
+    doc.close(false);
 }
