@@ -6,6 +6,7 @@
 #include "Places.h"
 #include "PrintedPdf.h"
 #include "ProjectTest.h"
+#include "SiteCorrections.h"
 
 #include <QRegularExpression>
 
@@ -15,11 +16,12 @@ QByteArray p(const QString &text) { return "<text:p>" + text.toHtmlEscaped().toU
 
 // One note: a one-cell table with the patient's name, the date line, a sentence, the reference
 // line, and the copy-to blocks (each a list of lines, an empty line before each).
-QByteArray note(const QString &patient, const QList<QStringList> &copies, const QString &date = "03/12/26")
+QByteArray note(const QString &patient, const QList<QStringList> &copies, const QString &date = "03/12/26",
+               const QString &reference = "JRM/jd")
 {
     QByteArray body = "<table:table table:name=\"T1\"><table:table-column/><table:table-row><table:table-cell>"
                       + p(patient) + "</table:table-cell></table:table-row></table:table>" + p(date + " - INITIAL EVALUATION")
-                      + p("The patient is doing well.") + p("JRM/jd");
+                      + p("The patient is doing well.") + p(reference);
     for (const QStringList &block : copies) {
         body += p("");
         for (const QString &line : block)
@@ -141,6 +143,61 @@ TEST_F(CoverLettersTest, CustomValuesComeFromTheLineBeforeTheAddressWhichLeavesT
     EXPECT_TRUE(letter.contains("Notes: cl ^x? three MISSING DATA MISSING DATA")) << letter.toStdString();
     EXPECT_TRUE(letter.contains("Dr. John Smith, MD 1 Main St.")) << letter.toStdString();
     EXPECT_FALSE(word().document("12-4 jrm.doc").text().contains("three"));
+}
+
+TEST_F(CoverLettersTest, TheClRuleDoctorWritesOnlyToClRowsAndTheOwnFormDoctorNeedsItsForm)
+{
+    SiteCorrections site;
+    site.coverLetterRuleDoctor = "JRM";
+    ASSERT_TRUE(site.save(settings()));
+    settings().save("Lakeside Family Practice", "JRMCustomCoverLetters", "1");
+    settings().save("Lakeside Family Practice", "JRMLabelsNotes", "0");
+    QStringList cl = kSmith, other = kHospital;
+    cl.prepend("cl");
+    other.prepend("x");
+    add({noteFile("12-4 jrm.doc", note("adams, walter", {cl, other}))});
+    m_ui->expectSaveFile(saved("12-4 JRM Cover Letters - QLM.doc"));
+    run();
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColCoverLetters], "1");
+    EXPECT_EQ(printed("12-4 jrm cover letters - qlm.doc").size(), 1);
+
+    // The doctor with forms of his own beside the program: a missing form stops the command.
+    site.coverLetterRuleDoctor.clear();
+    site.ownFormLetterDoctor = "jrm";
+    ASSERT_TRUE(site.save(settings()));
+    EXPECT_EQ(SiteCorrections::load(settings()).ownFormLetterDoctor, "jrm");
+    add({noteFile("12-5 jrm.doc", note("park, lucy", {cl}))});
+    tick({false, false, true});
+    m_ui->expectMessage("'QLM JRM Form' is not in:\n\n" + QDir::toNativeSeparators(Places::programFolder())
+                        + "\n\n'QLM JRM Form' must be in the same directory as 'Quillmate'");
+    form->cmdLettersLabels->click();
+    EXPECT_EQ(row(2)[frmQLMProjectForm::ColCoverLetters], "0");
+}
+
+TEST_F(CoverLettersTest, LabelsWithoutLettersAskAboutListedSurnamesAndLettersGetLabelsToo)
+{
+    SiteCorrections site;
+    site.prunedSurnames = {"Hale"};
+    ASSERT_TRUE(site.save(settings()));
+    settings().save("Lakeside Family Practice", "KLLabelsNotes", "1");
+    settings().save("Lakeside Family Practice", "JRMLabelsLetters", "1");
+    const QStringList hale = {"Martin Hale, M.D.", "200 Oak Street", "Springfield, IL 62701"};
+    add({noteFile("12-4 kl.doc", note("adams, walter", {hale, kSmith}, "03/12/26", "KL/mk")),
+         sample("12-3 morgan letter.doc")});
+    m_ui->expectSaveFile(saved("12-4 KL Labels - QLM.doc"));
+    m_ui->expectMessage("Martin Hale, M.D.\n200 Oak Street\nSpringfield, IL 62701\n\nDo you want to remove the label for this doctor?",
+                        QMessageBox::Yes);
+    m_ui->expectSaveFile(saved("12-3 morgan letter JRM Labels - QLM.doc"));
+    run();
+    EXPECT_EQ(row(0), (QStringList{"", "N/A", "2", ""}));
+    EXPECT_EQ(row(1), (QStringList{"", "N/A", "2", ""}));
+    const QString kl = flat(printed("12-4 kl labels - qlm.doc").join(" "));
+    for (const char *text : {"KL Labels", "Dr. John Smith, MD", "1 Main St.", "Springfield, PA 12345"})
+        EXPECT_TRUE(kl.contains(text)) << text << "\n" << kl.toStdString();
+    EXPECT_FALSE(kl.contains("Hale"));
+    const QString jrm = flat(printed("12-3 morgan letter jrm labels - qlm.doc").join(" "));
+    for (const char *text : {"JRM Labels", "Angela Ross, M.D.", "15 Center Street", "Springfield, IL 62703"})
+        EXPECT_TRUE(jrm.contains(text)) << text << "\n" << jrm.toStdString();
 }
 
 TEST_F(CoverLettersTest, ANoteWithoutAddressesIsReportedAndMarkedZero)
