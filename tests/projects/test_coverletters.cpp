@@ -200,6 +200,35 @@ TEST_F(CoverLettersTest, LabelsWithoutLettersAskAboutListedSurnamesAndLettersGet
         EXPECT_TRUE(jrm.contains(text)) << text << "\n" << jrm.toStdString();
 }
 
+TEST_F(CoverLettersTest, ATableNoteReadsTheDoctorsCellsAndMarksWhatIsMissing)
+{
+    // Six columns: the patient in 1,1, the birth date in 2,2; the date cell (2,4) is empty and
+    // the patient number has no cell.
+    QByteArray rows;
+    for (const QStringList &cells : {QStringList{"adams, walter", "a", "b", "c", "d", "e"},
+                                     QStringList{"x", "04/05/61", "", "", "", ""}}) {
+        rows += "<table:table-row>";
+        for (const QString &c : cells)
+            rows += "<table:table-cell>" + p(c) + "</table:table-cell>";
+        rows += "</table:table-row>";
+    }
+    QByteArray body = "<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\"6\"/>" + rows
+                      + "</table:table>" + p("Seen today.") + p("JRM/jd");
+    for (const QString &line : QStringList{""} + kSmith)
+        body += p(line);
+    settings().save("Lakeside Family Practice", "JRMPT.Name", "1;1");
+    settings().save("Lakeside Family Practice", "JRMDOB", "2;2");
+    settings().save("Lakeside Family Practice", "JRMPt.Number", "None");
+    settings().save("Lakeside Family Practice", "JRMLabelsNotes", "0");
+    add({noteFile("12-4 jrm.doc", body)});
+    m_ui->expectSaveFile(saved("12-4 JRM Cover Letters - QLM.doc"));
+    run();
+    const QString letter = flat(printed("12-4 jrm cover letters - qlm.doc").join(" "));
+    for (const char *text : {"00/00/00", "RE: Walter Adams", "Date of birth: 04/05/61", "Patient number: MISSING DATA",
+                             "Visit: MISSING DATA"})
+        EXPECT_TRUE(letter.contains(text)) << text << "\n" << letter.toStdString();
+}
+
 TEST_F(CoverLettersTest, ANoteWithoutAddressesIsReportedAndMarkedZero)
 {
     add({noteFile("12-4 jrm.doc", note("adams, walter", {}))});
