@@ -238,6 +238,15 @@ TEST_F(CoverLettersTest, ANoteWithoutAddressesIsReportedAndMarkedZero)
     EXPECT_EQ(listed().size(), 1);
 }
 
+TEST_F(CoverLettersTest, ADoctorWithASummaryIsNotToldAboutANoteWithoutAddresses)
+{
+    settings().save("Lakeside Family Practice", "JRMDictationSummary", "1");
+    add({noteFile("12-4 jrm.doc", note("adams, walter", {}))});
+    run();
+    EXPECT_EQ(row(0), (QStringList{"", "0", "0", ""}));
+    EXPECT_EQ(listed().size(), 1);
+}
+
 TEST_F(CoverLettersTest, NothingTickedIsReported)
 {
     add({noteFile("12-4 jrm.doc", note("adams, walter", {kSmith}))});
