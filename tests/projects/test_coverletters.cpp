@@ -247,6 +247,23 @@ TEST_F(CoverLettersTest, ADoctorWithASummaryIsNotToldAboutANoteWithoutAddresses)
     EXPECT_EQ(listed().size(), 1);
 }
 
+TEST_F(CoverLettersTest, NamingCanBeGivenUpAfterAskingAgain)
+{
+    add({noteFile("12-4 jrm.doc", note("adams, walter", {kSmith}))});
+    const QString cancel = "You clicked cancel.\n\nWould you like to cancel the %1 for 12-4 jrm.doc?";
+    m_ui->expectSaveFile("");
+    m_ui->expectMessage(cancel.arg("Cover Letters"), QMessageBox::No);
+    m_ui->expectMessage("Please enter a valid file name for this project.");
+    m_ui->expectSaveFile("");
+    m_ui->expectMessage(cancel.arg("Cover Letters"), QMessageBox::Yes);
+    m_ui->expectSaveFile("");
+    m_ui->expectMessage(cancel.arg("Labels"), QMessageBox::Yes);
+    run();
+    EXPECT_EQ(m_ui->last().title, "Cancel save?");
+    EXPECT_EQ(listed(), QStringList{"12-4 jrm.doc"});
+    EXPECT_EQ(word().documents().size(), 1);
+}
+
 TEST_F(CoverLettersTest, NothingTickedIsReported)
 {
     add({noteFile("12-4 jrm.doc", note("adams, walter", {kSmith}))});
