@@ -19,6 +19,15 @@ const QString kNoteFormatMissing =
 const QString kFormatMissing = QStringLiteral("You have not set up multiple page format information for this doctor.");
 const QString kSimpleContinued = QStringLiteral("Continued...");
 
+// The items of a table note read from the doctor's cells besides the name and the date.
+const QList<QPair<QString, ExtractedData::Field>> kCellItems = {
+    {QStringLiteral("Appt.Desc."), ExtractedData::AppointmentDescription},
+    {QStringLiteral("DOB"), ExtractedData::DateOfBirth},
+    {QStringLiteral("Dr.Name"), ExtractedData::DoctorName},
+    {QStringLiteral("Pt.Number"), ExtractedData::PatientNumber},
+    {QStringLiteral("SSN"), ExtractedData::SocialSecurityNumber},
+};
+
 // "r;c" of a doctor's cell setting; false for "None" or a malformed value.
 bool cellPlace(const QString &setting, int &row, int &column)
 {
@@ -151,7 +160,10 @@ void PageBreaks::SelectNote()
     const int end = storyEnd();
     m_last = true;
     m_end = end;
-    if (findFrom(m_start, QStringLiteral("^m"), true, Wrap::Stop)) {
+    int from = m_start;
+    if (m_coverLetters && !m_profile.trans.isEmpty() && findFrom(m_start, m_profile.trans, true, Wrap::Stop))
+        from = sel().end();
+    if (findFrom(from, QStringLiteral("^m"), true, Wrap::Stop)) {
         const int next = sel().start();
         // A break with nothing after it ends the last note.
         if (next > m_start && next < end && !m_doc.range(next, end).trimmed().isEmpty()) {
@@ -288,14 +300,7 @@ bool PageBreaks::GetDataForPageBreak()
                 else
                     m_row[ExtractedData::Date] = QStringLiteral("00/00/00");
             } else {
-                static const QList<QPair<QString, ExtractedData::Field>> items = {
-                    {QStringLiteral("Appt.Desc."), ExtractedData::AppointmentDescription},
-                    {QStringLiteral("DOB"), ExtractedData::DateOfBirth},
-                    {QStringLiteral("Dr.Name"), ExtractedData::DoctorName},
-                    {QStringLiteral("Pt.Number"), ExtractedData::PatientNumber},
-                    {QStringLiteral("SSN"), ExtractedData::SocialSecurityNumber},
-                };
-                for (const auto &[item, field] : items)
+                for (const auto &[item, field] : kCellItems)
                     if (element == u'\'' + item + u'\'' && hasCell(item))
                         m_row[field] = fromCell(item);
             }
@@ -308,6 +313,61 @@ bool PageBreaks::GetDataForPageBreak()
     normaliseNames();
     m_row[ExtractedData::Date] = PatientName::removeMarks(m_row[ExtractedData::Date]);
     return true;
+}
+
+void PageBreaks::GetDataForCoverLetter()
+{
+    m_row = {};
+    const QString missing = QStringLiteral("MISSING DATA");
+    const int table = noteTable();
+    int columns = 0;
+    if (table > 0)
+        OfficeSteps::step([&] { columns = m_doc.tableColumns(table); });
+    const auto cellText = [&](int row, int column) {
+        QString text;
+        OfficeSteps::step([&] { text = m_doc.cellText(table, row, column); });
+        return text;
+    };
+    if (columns >= 6) {
+        // Empty when the doctor has no cell for the item, or the cell is empty or reads "None".
+        const auto fromCell = [&](const QString &item) {
+            int row = 0, column = 0;
+            if (!cellPlace(m_profile.cellOf(item), row, column))
+                return QString();
+            const QString text = cellText(row, column);
+            return text.trimmed() == QLatin1String("None") ? QString() : PatientName::removeMarks(text).trimmed();
+        };
+        setFields(fromCell(QStringLiteral("PT.Name")));
+        QString date = fromCell(QStringLiteral("ShortDate"));
+        if (date.isEmpty())
+            date = fromCell(QStringLiteral("LongDate"));
+        m_row[ExtractedData::Date] = date.isEmpty() ? QStringLiteral("00/00/00") : date;
+        for (const auto &[item, field] : kCellItems) {
+            const QString text = fromCell(item);
+            m_row[field] = text.isEmpty() ? missing : text;
+        }
+    } else {
+        setFields(table > 0 ? cellText(1, 1) : QString());
+        m_row[ExtractedData::Date] = QStringLiteral("00/00/00");
+        if (findFrom(m_start, QStringLiteral("^#^#/^#^#/^#^#"), true, Wrap::Continue)) {
+            OfficeSteps::step([&] {
+                Selection s = sel();
+                m_row[ExtractedData::Date] = s.text();
+                s.collapse(false);
+                s.endKey(Unit::Line, true);
+                // "03/12/26 - INITIAL EVALUATION": the description follows the dash.
+                static const QRegularExpression lead(QStringLiteral("^[\\s\\-]+"));
+                m_row[ExtractedData::AppointmentDescription] = PatientName::removeMarks(s.text()).remove(lead);
+            });
+        }
+        for (int field : {int(ExtractedData::DateOfBirth), int(ExtractedData::DoctorName), int(ExtractedData::PatientNumber),
+                          int(ExtractedData::SocialSecurityNumber)})
+            m_row[field] = missing;
+    }
+    OfficeSteps::step([&] { sel().collapse(true); });
+    TrimOffSpaces();
+    normaliseNames();
+    m_row[ExtractedData::Date] = PatientName::removeMarks(m_row[ExtractedData::Date]);
 }
 
 void PageBreaks::normaliseNames()

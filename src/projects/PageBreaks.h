@@ -62,10 +62,17 @@ public:
     // Whether reading the head asks about name prefixes (McDonald, O'Brien); referral
     // extraction reads names without asking.
     void setAskNames(bool ask) { m_askNames = ask; }
+    // While cover letters are made a note ends at the first manual page break after its
+    // reference line, so the copy-to block after it belongs to the note.
+    void setCoverLetters(bool on) { m_coverLetters = on; }
 
     // The head data of the current note or letter.
     bool GetDataForPageBreak();
     void GetDataForLetterPageBreak();
+    // The patient data of the current note for letters, labels and the referral table: from the
+    // doctor's cells in a table note ("MISSING DATA" for an item without a cell, "00/00/00" for a
+    // missing date), else the name in the first cell, the first date and the rest of its line.
+    void GetDataForCoverLetter();
     void DetermineNumberOfPages();
     // Returns false when no break was made (nothing left to break, or no format set up).
     bool InsertPageBreak();
@@ -105,6 +112,7 @@ private:
     bool m_simpleHead = false;
     bool m_last = false;
     bool m_askNames = true;
+    bool m_coverLetters = false;
     int m_linesAdded = 0;
     int m_charsAdded = 0;
     ExtractedData::Row m_row;

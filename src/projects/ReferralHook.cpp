@@ -4,6 +4,7 @@
 #include "PageBreaks.h"
 #include "PatientName.h"
 #include "ProgressWindow.h"
+#include "Ui.h"
 
 #include <QDate>
 #include <QLocale>
@@ -106,6 +107,26 @@ QString longDate(const QString &date)
     return QLocale(QLocale::English).monthName(d.month()) + QStringLiteral(" %1, %2").arg(d.day()).arg(d.year());
 }
 
+QStringList customValues(const QString &line)
+{
+    QStringList values;
+    if (!line.trimmed().isEmpty())
+        values = line.split(u',');
+    for (QString &v : values)
+        v = v.trimmed();
+    if (!values.isEmpty())
+        values[0].remove(u'*');
+    while (values.size() < 5)
+        values.append(QStringLiteral("MISSING DATA"));
+    return values.mid(0, 5);
+}
+
+QString literal(const QString &text)
+{
+    QString out = text;
+    return out.replace(u'^', QStringLiteral("^^"));
+}
+
 void prepareRow(ExtractedData::Row &row, bool letter)
 {
     if (!letter) {
@@ -134,49 +155,103 @@ void storeRows(const ProjectFiles::Entry &file, const QList<ExtractedData::Row> 
 
 } // namespace
 
-void ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data)
+bool ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data,
+                               const ExtractMode &mode)
 {
     data.rows.clear();
+    QString all;
+    OfficeSteps::step([&] { all = document.text(); });
+    const bool anyAddress = !ReferralHook::addresses(all).isEmpty();
+    if (!anyAddress && !mode.referral && !mode.summary) {
+        msgBox(file.name + QStringLiteral("\n\nDoes not contain any addresses to make Cover Letters.\n\nClick OK to continue."));
+        return false;
+    }
     int pages = 1;
     OfficeSteps::step([&] { pages = document.pageCount(); });
-    ProgressWindow progress(QStringLiteral("Formatting ") + file.name, ReferralHook::kCaption, file.name);
+    const QString caption = mode.referral ? ReferralHook::kCaption
+                                          : QStringLiteral("Extracting data to create Cover Letters for...");
+    const QString status = mode.referral ? QStringLiteral("Formatting ") + file.name
+                                         : QStringLiteral("Creating Cover Letters and Labels for ") + file.name;
+    ProgressWindow progress(status, caption, file.name);
     progress.setProgress(0, std::max(1, pages));
     PageBreaks walk(document, PageBreaks::Profile::load(file.identity.practice, file.identity.doctor, file.identity.trans));
     walk.setAskNames(false);
+    walk.setCoverLetters(mode.coverLetters);
     OfficeSteps::step([&] { walk.homeKey(); });
+    QStringList customLines;
     int note = 0;
     do {
         progress.setProgress(std::min(++note, std::max(1, pages)), std::max(1, pages));
         walk.SelectNote();
         QString text;
         OfficeSteps::step([&] { text = document.selection().text(); });
-        walk.GetDataForPageBreak();
-        ExtractedData::Row head = walk.row();
-        const QStringList blocks = ReferralHook::addresses(text);
+        walk.GetDataForCoverLetter();
+        const ExtractedData::Row head = walk.row();
+        const QStringList blocks = anyAddress ? ReferralHook::addresses(text) : QStringList();
         if (blocks.isEmpty())
             data.rows.append(head); // the note keeps its row, without an address
-        for (const QString &block : blocks) {
+        for (QString block : blocks) {
             ExtractedData::Row row = head;
+            if (mode.customData) {
+                // The first line of the block is the custom-data line, not part of the address.
+                const qsizetype end = block.indexOf(u'\r');
+                const QString line = end < 0 ? block : block.left(end);
+                block = end < 0 ? QString() : block.mid(end + 1);
+                const QStringList values = ReferralHook::customValues(line);
+                for (int i = 0; i < 5; ++i)
+                    row[ExtractedData::Custom1 + i] = values.at(i);
+                if (!line.isEmpty())
+                    customLines.append(line);
+            }
             row[ExtractedData::Address] = block;
+            row[ExtractedData::AddressLines] = QString::number(block.count(u'\r') + 1);
             data.rows.append(row);
         }
         walk.AdvanceToNextNote();
     } while (!walk.lastNote() && note < 10000);
-    for (ExtractedData::Row &row : data.rows)
-        ReferralHook::prepareRow(row, false);
-    storeRows(file, data.rows, false);
+
+    // The custom-data lines leave the note, each the first of its kind from the start.
+    for (const QString &line : customLines) {
+        OfficeSteps::step([&] {
+            Selection s = document.selection();
+            s.homeKey(Unit::Story);
+            if (s.find(OfficeSteps::find(ReferralHook::literal(line) + QStringLiteral("^p"), true, Wrap::Stop, true)))
+                s.deleteText();
+        });
+    }
+    if (mode.referral) {
+        for (ExtractedData::Row &row : data.rows)
+            ReferralHook::prepareRow(row, false);
+        storeRows(file, data.rows, false);
+    }
+    return anyAddress;
 }
 
-void ExtractDataForLabels(Document &document, const ProjectFiles::Entry &file, ExtractedData &data)
+bool ExtractDataForLabels(Document &document, const ProjectFiles::Entry &file, ExtractedData &data, bool referral)
 {
     data.rows.clear();
     QString text;
     OfficeSteps::step([&] { text = document.text(); });
-    for (const QString &block : ReferralHook::addresses(text)) {
+    const QStringList blocks = ReferralHook::addresses(text);
+    if (blocks.isEmpty())
+        return false;
+    int pages = 1;
+    OfficeSteps::step([&] { pages = document.pageCount(); });
+    ProgressWindow progress(referral ? QStringLiteral("Formatting ") + file.name
+                                     : QStringLiteral("Creating Labels for ") + file.name,
+                            QStringLiteral("Extracting data from..."), file.name);
+    const int maximum = std::max(1, int(1.33 * pages));
+    int done = 0;
+    for (const QString &block : blocks) {
+        progress.setProgress(std::min(++done, maximum), maximum);
         ExtractedData::Row row;
         row[ExtractedData::Address] = block;
-        ReferralHook::prepareRow(row, true);
+        row[ExtractedData::AddressLines] = QString::number(block.count(u'\r') + 1);
+        if (referral)
+            ReferralHook::prepareRow(row, true);
         data.rows.append(row);
     }
-    storeRows(file, data.rows, true);
+    if (referral)
+        storeRows(file, data.rows, true);
+    return true;
 }

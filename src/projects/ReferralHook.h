@@ -9,11 +9,23 @@
 
 #include <functional>
 
-// Where formatting hands a note or letter to referral extraction: the copy-to addresses of each
-// note (or the addresses of a letter) are read into rows, prepared, and handed to the referral
-// store in one batch per document.
-void ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data);
-void ExtractDataForLabels(Document &document, const ProjectFiles::Entry &file, ExtractedData &data);
+// Reading the patient data and the copy-to addresses of a note document into rows, one per
+// note and one more for each further address. Formatting hands the rows to the referral store;
+// cover letters, labels and the dictation summary read them.
+struct ExtractMode
+{
+    bool referral = true;     // the rows go to the referral store, prepared for it
+    bool coverLetters = false; // a note ends after its reference line (the copy-to block is in it)
+    bool summary = false;     // a dictation summary follows: every note keeps its row
+    bool customData = false;  // the line in front of each address holds up to five custom values
+};
+// Returns false when the document holds no address at all. Then, outside referral mode and
+// without a summary, the user is told and no rows are made.
+bool ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data,
+                               const ExtractMode &mode = {});
+// The addresses of a letter or a label-only document (fields 6 and 7); false when there is none.
+bool ExtractDataForLabels(Document &document, const ProjectFiles::Entry &file, ExtractedData &data,
+                          bool referral = true);
 
 namespace ReferralHook {
 
@@ -38,6 +50,13 @@ QString cleanUpAddress(const QString &block);
 // A date read from a note ("03/12/26", marks removed) written as "March 12, 2026"; a text that is
 // no date is kept as it is.
 QString longDate(const QString &date);
+
+// The custom values of a custom-data line: up to five, separated by ","; the first loses its
+// "*"s, missing ones read "MISSING DATA".
+QStringList customValues(const QString &line);
+
+// Escapes text read from a document for a find or replacement text ("^" is the codes' mark).
+QString literal(const QString &text);
 
 // A row made ready for the referral table: names in proper case, date written out, address
 // cleaned, all fields trimmed (a letter's row: only the address and trimming).

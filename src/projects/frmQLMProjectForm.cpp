@@ -104,8 +104,8 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdSelectAll, "cmdSelectAll", QStringLiteral("Check All"));
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
-    // Cover letters and printing are not part of this window yet.
-    for (QPushButton *later : {cmdLettersLabels, cmdPrint})
+    // Printing is not part of this window yet.
+    for (QPushButton *later : {cmdPrint})
         notAvailableYet(later);
 
     auto *lists = new QHBoxLayout;
@@ -128,6 +128,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     connect(cmdAddProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdAddProject_Click);
     connect(cmdRemoveProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRemoveProject_Click);
     connect(cmdFormat, &QPushButton::clicked, this, &frmQLMProjectForm::cmdFormat_Click);
+    connect(cmdLettersLabels, &QPushButton::clicked, this, &frmQLMProjectForm::cmdLettersLabels_Click);
     connect(cmdRenameFiles, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRenameFiles_Click);
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
     connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);

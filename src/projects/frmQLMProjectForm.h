@@ -50,6 +50,7 @@ public:
     void cmdAddProject_Click();
     void cmdRemoveProject_Click();
     void cmdFormat_Click(); // in ProjectFormat.cpp
+    void cmdLettersLabels_Click(); // in CoverLetters.cpp
     void cmdRenameFiles_Click();
     void cmdSelectAll_Click();
     void cmdUnselectAll_Click();
@@ -58,6 +59,7 @@ public:
     bool queryClose() override;
 
 private:
+    friend class LettersLabels; // Create Cover Letters/Labels (CoverLetters.cpp)
     struct AddContext;
 
     void ResetGrid();

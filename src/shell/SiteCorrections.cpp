@@ -10,6 +10,8 @@ const QString kPruningZip = QStringLiteral("AddressPruningZip");
 const QString kPrunedSurnames = QStringLiteral("AddressPruningSurnames");
 const QString kDatePlaceholderPractice = QStringLiteral("DatePlaceholderPractice");
 const QString kSpacingPractices = QStringLiteral("SpacingPractices");
+const QString kCoverLetterRuleDoctor = QStringLiteral("CoverLetterRuleDoctor");
+const QString kOwnFormLetterDoctor = QStringLiteral("OwnFormLetterDoctor");
 
 bool samePractice(const QString &configured, const QString &practice)
 {
@@ -36,6 +38,16 @@ bool SiteCorrections::addsSpacing(const QString &practice) const
     return false;
 }
 
+bool SiteCorrections::hasCoverLetterRule(const QString &doctor) const
+{
+    return samePractice(coverLetterRuleDoctor, doctor);
+}
+
+bool SiteCorrections::hasOwnFormLetters(const QString &doctor) const
+{
+    return samePractice(ownFormLetterDoctor, doctor);
+}
+
 SiteCorrections SiteCorrections::load(const SettingsStore &store)
 {
     SiteCorrections c;
@@ -44,6 +56,8 @@ SiteCorrections SiteCorrections::load(const SettingsStore &store)
     c.prunedSurnames = Values::readNameList(store.get(Values::kSettings, kPrunedSurnames, QStringLiteral("None")));
     c.datePlaceholderPractice = store.get(Values::kSettings, kDatePlaceholderPractice).trimmed();
     c.spacingPractices = Values::readNameList(store.get(Values::kSettings, kSpacingPractices, QStringLiteral("None")));
+    c.coverLetterRuleDoctor = store.get(Values::kSettings, kCoverLetterRuleDoctor).trimmed();
+    c.ownFormLetterDoctor = store.get(Values::kSettings, kOwnFormLetterDoctor).trimmed();
     return c;
 }
 
@@ -55,5 +69,7 @@ bool SiteCorrections::save(SettingsStore &store) const
     ok = store.save(Values::kSettings, kPrunedSurnames, Values::writeNameList(prunedSurnames)) && ok;
     ok = store.save(Values::kSettings, kDatePlaceholderPractice, datePlaceholderPractice) && ok;
     ok = store.save(Values::kSettings, kSpacingPractices, Values::writeNameList(spacingPractices)) && ok;
+    ok = store.save(Values::kSettings, kCoverLetterRuleDoctor, coverLetterRuleDoctor) && ok;
+    ok = store.save(Values::kSettings, kOwnFormLetterDoctor, ownFormLetterDoctor) && ok;
     return ok;
 }

@@ -16,6 +16,14 @@ struct SiteCorrections
     QStringList prunedSurnames;   // doctors whose addresses may be pruned (also used for labels)
     QString datePlaceholderPractice;
     QStringList spacingPractices;
+    // Cover letters: the doctor (initials) whose letters go only to rows whose first custom value
+    // is "cl", and the doctor whose form letters are "QLM <initials> Form" / "... FU Form" in the
+    // program folder. Empty: no doctor.
+    QString coverLetterRuleDoctor;
+    QString ownFormLetterDoctor;
+
+    bool hasCoverLetterRule(const QString &doctor) const;
+    bool hasOwnFormLetters(const QString &doctor) const;
 
     bool prunesAddresses(const QString &practice) const;
     bool removesDatePlaceholder(const QString &practice) const;

@@ -79,6 +79,9 @@ public:
     QPlainTextEdit *txtPrunedSurnames = nullptr; // one surname a line
     QLineEdit *txtDatePlaceholderPractice = nullptr;
     QPlainTextEdit *txtSpacingPractices = nullptr; // one practice a line
+    // Cover letters of two particular doctors (initials)
+    QLineEdit *txtCoverLetterRuleDoctor = nullptr;
+    QLineEdit *txtOwnFormLetterDoctor = nullptr;
 
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

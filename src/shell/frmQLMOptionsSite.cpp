@@ -43,6 +43,8 @@ QWidget *frmQLMOptions::buildSiteTab()
     list(txtPrunedSurnames, "txtPrunedSurnames");
     edit(txtDatePlaceholderPractice, "txtDatePlaceholderPractice");
     list(txtSpacingPractices, "txtSpacingPractices");
+    edit(txtCoverLetterRuleDoctor, "txtCoverLetterRuleDoctor");
+    edit(txtOwnFormLetterDoctor, "txtOwnFormLetterDoctor");
 
     auto *form = new QFormLayout(page);
     auto *note = new QLabel(QStringLiteral("Formatting applies these corrections only to the practices named here. "
@@ -55,6 +57,8 @@ QWidget *frmQLMOptions::buildSiteTab()
     form->addRow(QStringLiteral("Doctors' surnames (one a line)"), txtPrunedSurnames);
     form->addRow(QStringLiteral("Remove \"00/00/00\" for practice"), txtDatePlaceholderPractice);
     form->addRow(QStringLiteral("Add back spacing for practices (one a line)"), txtSpacingPractices);
+    form->addRow(QStringLiteral("Cover letters only for \"cl\" rows, doctor (initials)"), txtCoverLetterRuleDoctor);
+    form->addRow(QStringLiteral("Own form letters \"QLM <initials> Form\", doctor (initials)"), txtOwnFormLetterDoctor);
     return page;
 }
 
@@ -66,6 +70,8 @@ void frmQLMOptions::loadSiteCorrections()
     txtPrunedSurnames->setPlainText(site.prunedSurnames.join(u'\n'));
     txtDatePlaceholderPractice->setText(site.datePlaceholderPractice);
     txtSpacingPractices->setPlainText(site.spacingPractices.join(u'\n'));
+    txtCoverLetterRuleDoctor->setText(site.coverLetterRuleDoctor);
+    txtOwnFormLetterDoctor->setText(site.ownFormLetterDoctor);
 }
 
 void frmQLMOptions::saveSiteCorrections()
@@ -76,6 +82,8 @@ void frmQLMOptions::saveSiteCorrections()
     site.prunedSurnames = lines(txtPrunedSurnames);
     site.datePlaceholderPractice = txtDatePlaceholderPractice->text().trimmed();
     site.spacingPractices = lines(txtSpacingPractices);
+    site.coverLetterRuleDoctor = txtCoverLetterRuleDoctor->text().trimmed();
+    site.ownFormLetterDoctor = txtOwnFormLetterDoctor->text().trimmed();
     // Saved inside OK's batch: a refused save is reported once, by OK, with the other settings.
     site.save(settings());
 }

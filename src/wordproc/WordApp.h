@@ -171,6 +171,11 @@ public:
 
     Selection selection() const;
 
+    // Label sheets (WordLabelCells.cpp). A cell's text, "\r" parting its paragraphs; a row
+    // beyond the table is added at its end first (copies of the last row). The lines a cell shows.
+    void setCellText(int table, int row, int column, const QString &text);
+    int cellLineCount(int table, int row, int column) const;
+
     bool operator==(const Document &other) const { return d == other.d; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintedPdf.h"
 #include "QlmTest.h"
 #include "SampleOffice.h"
 #include "WordApp.h"
@@ -104,6 +105,16 @@ protected:
         const QString file = path(name);
         SampleOffice::writeDocument(word(), file, paragraphs);
         return file;
+    }
+
+    // The pages of an open project document printed to a PDF file, as text.
+    QStringList printed(const QString &name)
+    {
+        const QString pdf = path(name + QStringLiteral(".pdf"));
+        PrintOptions p;
+        p.pdfFile = pdf;
+        word().document(name).printOut(p);
+        return PrintedPdf::pages(pdf);
     }
 
     // A Word 97 file made from a flat ODF text.

@@ -62,14 +62,6 @@ protected:
         form->cmdSelectAll->click();
         form->cmdFormat->click();
     }
-    QStringList printed(const QString &name)
-    {
-        const QString pdf = path(name + QStringLiteral(".pdf"));
-        PrintOptions p;
-        p.pdfFile = pdf;
-        word().document(name).printOut(p);
-        return PrintedPdf::pages(pdf);
-    }
 };
 
 TEST(PatientNameTest, NamesFromCellsAndLetters)

@@ -94,7 +94,7 @@ void writeDoctor(SettingsStore &store, const PracticeData &practice, const Docto
     put("ExtractRefferalDatabase", QStringLiteral("0"));
     put("StandardCoverLetters", odd ? QStringLiteral("1") : QStringLiteral("0"));
     put("CustomCoverLetters", QStringLiteral("0"));
-    put("FormLetterFile", QString());
+    put("FormLetterFile", QStringLiteral("QLM Sample Form Letter.doc")); // in the program folder
     put("CustomFields", QStringLiteral("None"));
     put("LabelsNotes", odd ? QStringLiteral("1") : QStringLiteral("0"));
     put("LabelsLetters", QStringLiteral("0"));
