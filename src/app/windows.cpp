@@ -24,6 +24,7 @@
 #include "frmQLMUpdateProductionSelection.h"
 #include "frmQLMUpdateRefferalDatabase.h"
 #include "ReferralHook.h"
+#include "ReferralReadBack.h"
 #include "ReferralTable.h"
 #include "SettingsBackup.h"
 #include "Ui.h"
@@ -123,6 +124,18 @@ void registerWindows()
             table.append(t);
         }
         ReferralTable::storeDocument(table, initials, letter);
+    });
+    // A note without copy-to addresses may get its patient's known referring doctors back.
+    ReferralReadBack::setSource([](const QString &initials, const QString &lastName, const QString &firstName) {
+        QList<ExtractedData::Row> rows;
+        for (const ReferralTable::Row &t : ReferralTable::knownReferrals(lastName, firstName, initials)) {
+            ExtractedData::Row r;
+            r[ExtractedData::ReferringSalutation] = t.drLastName;
+            r[ExtractedData::Address] = t.drAddress;
+            r[ExtractedData::ReferringTitle] = t.drTitle;
+            rows.append(r);
+        }
+        return rows;
     });
     // Create/Append Referral Database (Tools menu): the project window's Format, only extracting.
     frmQLMMainForm::setCommandHandler(QStringLiteral("mnuCreateAppendReferralDatabase"), [](frmQLMMainForm &main) {

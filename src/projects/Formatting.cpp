@@ -122,10 +122,13 @@ void Formatter::extractReferrals(Document &doc, const ProjectFiles::Entry &file)
 {
     ExtractedData data;
     step([&] { doc.selection().homeKey(Unit::Story); });
-    if (file.identity.fileType == FileTypes::kNote)
-        ExtractDataFromSourceFile(doc, file, data);
-    else
+    if (file.identity.fileType == FileTypes::kNote) {
+        ExtractMode mode;
+        mode.readBack = !m_options.createData && Values::toInt(doctorValue(file, "ExtractRefferalDatabase")) == 1;
+        ExtractDataFromSourceFile(doc, file, data, mode);
+    } else {
         ExtractDataForLabels(doc, file, data);
+    }
 }
 
 void Formatter::pruneAddresses(Document &doc, const ProjectFiles::Entry &file)

@@ -50,6 +50,10 @@ public:
     void ProcessNotePageBreaks();
     void ProcessLetterPageBreaks();
     void AdvanceToNextNote();
+    // The selected note's end; text typed into it moves the end by `chars`.
+    int noteEnd() const { return m_end; }
+    void noteGrew(int chars) { m_end += chars; }
+    const Profile &profile() const { return m_profile; }
     bool lastNote() const { return m_last; }
 
     // The current note's page count, measured over its selection.

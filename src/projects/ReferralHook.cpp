@@ -4,6 +4,7 @@
 #include "PageBreaks.h"
 #include "PatientName.h"
 #include "ProgressWindow.h"
+#include "ReferralReadBack.h"
 #include "Ui.h"
 
 #include <QDate>
@@ -155,6 +156,43 @@ void storeRows(const ProjectFiles::Entry &file, const QList<ExtractedData::Row> 
 
 } // namespace
 
+namespace {
+
+// A note without addresses: the referring doctors kept for its patient become its rows and are
+// typed into it as its copy-to block. False when none are known.
+bool readBackInto(Document &document, const ProjectFiles::Entry &file, PageBreaks &walk,
+                  const ExtractedData::Row &head, ExtractedData &data)
+{
+    const ReferralReadBack::Source &source = ReferralReadBack::source();
+    if (!source)
+        return false;
+    ExtractedData::Row patient = head;
+    ReferralHook::prepareRow(patient, false);
+    const QList<ExtractedData::Row> known = source(file.identity.doctor, patient[ExtractedData::LastName],
+                                                   patient[ExtractedData::FirstName]);
+    if (known.isEmpty())
+        return false;
+    QStringList addresses;
+    for (const ExtractedData::Row &k : known) {
+        ExtractedData::Row row = head;
+        // The referring doctor comes from the table; the patient and the date stay the note's own
+        // (the table keeps names in their stored form).
+        for (const int f : {ExtractedData::ReferringTitle, ExtractedData::ReferringSalutation, ExtractedData::Address})
+            row[f] = k[f];
+        row[ExtractedData::AddressLines] = QString::number(k[ExtractedData::Address].count(u'\r') + 1);
+        data.rows.append(row);
+        addresses.append(k[ExtractedData::Address]);
+    }
+    int typed = 0;
+    OfficeSteps::step([&] {
+        typed = ReferralReadBack::typeCopyTo(document, walk.noteEnd(), walk.profile().trans, addresses);
+    });
+    walk.noteGrew(typed);
+    return true;
+}
+
+} // namespace
+
 bool ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &file, ExtractedData &data,
                                const ExtractMode &mode)
 {
@@ -188,8 +226,10 @@ bool ExtractDataFromSourceFile(Document &document, const ProjectFiles::Entry &fi
         walk.GetDataForCoverLetter();
         const ExtractedData::Row head = walk.row();
         const QStringList blocks = anyAddress ? ReferralHook::addresses(text) : QStringList();
-        if (blocks.isEmpty())
-            data.rows.append(head); // the note keeps its row, without an address
+        // A note without an address keeps its row, unless its patient's known referring doctors
+        // are read back into it.
+        if (blocks.isEmpty() && !(mode.readBack && readBackInto(document, file, walk, head, data)))
+            data.rows.append(head);
         for (QString block : blocks) {
             ExtractedData::Row row = head;
             if (mode.customData) {

@@ -18,6 +18,7 @@ struct ExtractMode
     bool coverLetters = false; // a note ends after its reference line (the copy-to block is in it)
     bool summary = false;     // a dictation summary follows: every note keeps its row
     bool customData = false;  // the line in front of each address holds up to five custom values
+    bool readBack = false;    // a note without addresses gets its patient's known referring doctors
 };
 // Returns false when the document holds no address at all. Then, outside referral mode and
 // without a summary, the user is told and no rows are made.

@@ -141,3 +141,26 @@ TEST_F(ReferralExtractionTest, KnownAddressesAreTypedAfterTheReferenceLine)
         << doc.text().toStdString();
     doc.close(false);
 }
+
+TEST_F(ReferralExtractionTest, ANoteWithoutAddressesGetsItsPatientsKnownReferringDoctors)
+{
+    add({note("12-4 morgan.doc", "o'brien, mary")});
+    form->cmdSelectAll->click();
+    m_ui->expectMessage("Mercy Hospital\n2 Oak Ave.\nDover, DE 19901" + kConfirm, QMessageBox::No);
+    form->cmdFormat->click();
+    ASSERT_EQ(stored().size(), 1);
+
+    // A later note of the same patient names no one: with read-back on, Dr. Smith is typed in.
+    settings().save("Lakeside Family Practice", "JRMExtractRefferalDatabase", "1");
+    const QByteArray body = "<table:table table:name=\"T1\"><table:table-column/><table:table-row><table:table-cell>"
+                            + p("O'Brien, Mary") + "</table:table-cell></table:table-row></table:table>"
+                            + p("03/19/26 - FOLLOW UP") + p("Better.") + p("JRM/jd");
+    add({fromFlat("12-5 morgan.doc", flatOdt(body))});
+    form->cmdUnselectAll->click();
+    form->lstSourceProjectFiles->item(1)->setCheckState(Qt::Checked);
+    form->cmdFormat->click();
+    const QString text = word().document("12-5 morgan.doc").text();
+    EXPECT_TRUE(text.contains("JRM/jd\r\rCc:\tDr. John Smith, MD\r\t1 Main St.\r\tSpringfield, PA 12345\r"))
+        << text.toStdString();
+    EXPECT_EQ(stored().size(), 1) << "what was read back is not stored again";
+}
