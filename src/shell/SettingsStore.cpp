@@ -288,9 +288,20 @@ SettingsStore::Batch::Batch(SettingsStore &store)
     }
     // Taking the write lock now (not at the first write) means the batch never has to upgrade
     // a read lock, which another writer could make impossible.
-    // The server takes its locks row by row as the batch writes.
-    if (!d.run(d.server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        d.batchFailed = true;
+    if (!d.server) {
+        if (!d.run(QStringLiteral("BEGIN IMMEDIATE")))
+            d.batchFailed = true;
+        return;
+    }
+    // The server takes its locks row by row as the batch writes. A connection lost before the
+    // batch begins may be tried again, as a single save may.
+    while (!d.run(QStringLiteral("BEGIN"))) {
+        if (!SharedDatabase::connectionLost(d.db()) || !SharedDatabase::askRetry(d.target, d.error)) {
+            d.batchFailed = true;
+            return;
+        }
+        SharedDatabase::reconnect(d.db(), nullptr);
+    }
 }
 
 SettingsStore::Batch::~Batch()

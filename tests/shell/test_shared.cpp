@@ -208,6 +208,13 @@ TEST_F(SharedDatabaseTest, ALostConnectionIsToldAndASaveMayBeTriedAgain)
     EXPECT_FALSE(settings().save("S", "Key", "3"));
     EXPECT_FALSE(settings().lastError().isEmpty());
     ASSERT_TRUE(PgCluster::instance().start()) << PgCluster::instance().error().toStdString();
+    // A batch that finds the connection gone before it begins may be tried again too.
     m_ui->expectMessageContaining(kLost, QMessageBox::Retry);
+    {
+        SettingsStore::Batch batch(settings());
+        settings().save("S", "Other", "x");
+        EXPECT_TRUE(batch.commit()) << settings().lastError().toStdString();
+    }
     EXPECT_EQ(settings().get("S", "Key"), "2");
+    EXPECT_EQ(settings().get("S", "Other"), "x");
 }

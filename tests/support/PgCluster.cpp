@@ -97,11 +97,10 @@ bool PgCluster::ensureStarted()
         return false;
     }
     if (asRoot()) {
-        // The server refuses to run as root; its folder belongs to `postgres`, and the folders
-        // above must let it pass.
+        // The server refuses to run as root: its folder belongs to `postgres`.
+        QFile::setPermissions(QStringLiteral(QLM_TEST_PG_ROOT),
+                              QFile::permissions(QStringLiteral(QLM_TEST_PG_ROOT)) | QFile::ExeOther);
         QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_folder});
-        for (QDir up(m_folder); up.cdUp() && up.path() != QLatin1String("/");)
-            QFile::setPermissions(up.path(), QFile::permissions(up.path()) | QFile::ExeOther);
     }
     if (!run({m_bin + QStringLiteral("/initdb"), QStringLiteral("-D"), m_folder, QStringLiteral("-U"),
               QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),

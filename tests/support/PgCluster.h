@@ -5,10 +5,10 @@
 #include <QString>
 
 // A private PostgreSQL server for the tests of the shared office database: a cluster made with
-// initdb in the build tree (as the `postgres` user when the tests run as root), listening only on
-// a Unix socket in its own folder. It starts on first use and stops when the test program ends;
-// a CTest cleanup step stops one a crashed program left running. When it cannot start, the tests
-// that need it fail and say why: they never pass without a server.
+// initdb in a folder of the build under /tmp (as the `postgres` user when the tests run as root),
+// listening only on a Unix socket in its own folder. It starts on first use and stops when the
+// test program ends; a CTest cleanup step stops one a crashed program left running. When it
+// cannot start, the tests that need it fail and say why: they never pass without a server.
 class PgCluster
 {
 public:
