@@ -10,6 +10,8 @@ packages=(
   poppler-utils xvfb xauth fonts-liberation2 xdotool
   sqlite3
   libsodium-dev
+  # The shared office database: Qt SQL's PostgreSQL driver, and the server the tests run privately.
+  libqt6sql6-psql postgresql
 )
 
 missing=()

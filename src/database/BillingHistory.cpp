@@ -1,5 +1,7 @@
 #include "BillingHistory.h"
 
+#include "SharedDatabase.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,6 +12,22 @@ const QString kSubTotal = QStringLiteral("Sub Total");
 } // namespace
 
 bool BillingHistory::append(const QString &practice, const QList<QStringList> &reportRows)
+{
+    for (;;) {
+        if (appendOnce(practice, reportRows))
+            return true;
+        // The transaction is gone with a lost connection, so nothing of the rows is stored:
+        // the user may try the whole append again once the server is back.
+        if (m_db.driverName() != QLatin1String("QPSQL") || !SharedDatabase::connectionLost(m_db))
+            return false;
+        const SharedDatabase::Target target{m_db.hostName(), m_db.port(), m_db.databaseName(), m_db.userName()};
+        if (!SharedDatabase::askRetry(target, m_error))
+            return false;
+        SharedDatabase::reconnect(m_db, nullptr);
+    }
+}
+
+bool BillingHistory::appendOnce(const QString &practice, const QList<QStringList> &reportRows)
 {
     m_doctorRows = m_transRows = 0;
     m_error.clear();

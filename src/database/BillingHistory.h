@@ -15,7 +15,8 @@ public:
 
     // Appends a row for every subtotal row of the report's rows (the grid's texts, row 1 to
     // the last, twelve columns each): "Sub Total" in column 2 is a doctor subtotal, in
-    // column 3 a transcriptionist subtotal. All rows are stored, or none.
+    // column 3 a transcriptionist subtotal. All rows are stored, or none. On a shared database
+    // whose connection is lost, the user is asked whether to try the whole append again.
     bool append(const QString &practice, const QList<QStringList> &reportRows);
 
     int doctorRowsAdded() const { return m_doctorRows; }
@@ -23,6 +24,8 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    bool appendOnce(const QString &practice, const QList<QStringList> &reportRows);
+
     QSqlDatabase m_db;
     int m_doctorRows = 0;
     int m_transRows = 0;

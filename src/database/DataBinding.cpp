@@ -1,5 +1,7 @@
 #include "DataBinding.h"
 
+#include "SharedDatabase.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -52,6 +54,31 @@ bool DataBinding::fail(const QString &error)
     return false;
 }
 
+QSqlRecord DataBinding::emptyRecord() const
+{
+    // The fields as a query gives them, which both engines name alike.
+    QSqlQuery probe(m_connection->database());
+    probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m_openTable));
+    return probe.record();
+}
+
+bool DataBinding::retryLost(QSqlQuery &failed)
+{
+    // A group of changes went with the connection: the group fails whole, its caller says so.
+    if (!m_connection->isServer() || m_inChanges)
+        return false;
+    const QString error = SharedDatabase::errorText(failed.lastError());
+    failed.finish();
+    QSqlDatabase db = m_connection->database();
+    if (!SharedDatabase::connectionLost(db))
+        return false;
+    const SharedDatabase::Target target{db.hostName(), db.port(), db.databaseName(), db.userName()};
+    if (!SharedDatabase::askRetry(target, error))
+        return false;
+    SharedDatabase::reconnect(db, nullptr);
+    return true;
+}
+
 bool DataBinding::ensureOpen()
 {
     if (m_fileName.isEmpty())
@@ -76,12 +103,18 @@ bool DataBinding::refresh()
     if (!ensureOpen())
         return false;
 
+    // Text compares without case: SQLite through its NOCASE collation, the server through lower().
+    const bool server = m_connection->isServer();
+    const auto folded = [server](const QString &field) {
+        return server ? QStringLiteral("lower(CAST(%1 AS TEXT))").arg(field) : field + QStringLiteral(" COLLATE NOCASE");
+    };
     QString sql = QStringLiteral("SELECT * FROM %1").arg(m_table);
     QStringList conditions;
     for (const auto &[field, value] : m_where) {
         if (!isName(field))
             return fail(QStringLiteral("\"%1\" is not a field name.").arg(field));
-        conditions << field + QStringLiteral(" = ? COLLATE NOCASE");
+        conditions << (server ? folded(field) + QStringLiteral(" = lower(CAST(? AS TEXT))")
+                              : field + QStringLiteral(" = ? COLLATE NOCASE"));
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -89,19 +122,24 @@ bool DataBinding::refresh()
     for (const QString &field : m_orderBy) {
         if (!isName(field))
             return fail(QStringLiteral("\"%1\" is not a field name.").arg(field));
-        order << field + QStringLiteral(" COLLATE NOCASE");
+        order << folded(field);
     }
     order << kId;
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
     QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return fail(query.lastError().text());
-    for (int i = 0; i < m_where.size(); ++i)
-        query.bindValue(i, m_where.at(i).second);
-    if (!query.exec())
-        return fail(query.lastError().text());
+    for (;;) {
+        query = QSqlQuery(m_connection->database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            return fail(query.lastError().text());
+        for (int i = 0; i < m_where.size(); ++i)
+            query.bindValue(i, m_where.at(i).second);
+        if (query.exec())
+            break;
+        if (!retryLost(query))
+            return fail(query.lastError().text());
+    }
     while (query.next())
         m_records.append(query.record());
     m_openTable = m_table;
@@ -200,21 +238,26 @@ bool DataBinding::update()
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                   .arg(m_openTable, fields.join(QStringLiteral(" = ?, ")), kId);
     }
-    if (!query.prepare(sql))
-        return fail(query.lastError().text());
-    int i = 0;
-    for (const auto &pending : m_pending)
-        query.bindValue(i++, pending.second);
-    if (!m_adding)
-        query.bindValue(i, m_records.at(m_pos).value(kId));
-    if (!query.exec())
-        return fail(query.lastError().text());
+    for (;;) {
+        query = QSqlQuery(m_connection->database());
+        if (!query.prepare(sql))
+            return fail(query.lastError().text());
+        int i = 0;
+        for (const auto &pending : m_pending)
+            query.bindValue(i++, pending.second);
+        if (!m_adding)
+            query.bindValue(i, m_records.at(m_pos).value(kId));
+        if (query.exec())
+            break;
+        if (!retryLost(query))
+            return fail(query.lastError().text());
+    }
     if (!m_adding && query.numRowsAffected() == 0)
         return fail(kGone);
 
     // Keep the record set in step without running the source again.
     if (m_adding) {
-        QSqlRecord record = m_records.isEmpty() ? m_connection->database().record(m_openTable) : m_records.first();
+        QSqlRecord record = m_records.isEmpty() ? emptyRecord() : m_records.first();
         for (int f = 0; f < record.count(); ++f)
             record.setValue(f, QVariant());
         record.setValue(kId, query.lastInsertId());
@@ -238,11 +281,16 @@ bool DataBinding::deleteCurrent()
     if (!ensureOpen())
         return false;
     QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_openTable, kId)))
-        return fail(query.lastError().text());
-    query.bindValue(0, m_records.at(m_pos).value(kId));
-    if (!query.exec())
-        return fail(query.lastError().text());
+    for (;;) {
+        query = QSqlQuery(m_connection->database());
+        if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_openTable, kId)))
+            return fail(query.lastError().text());
+        query.bindValue(0, m_records.at(m_pos).value(kId));
+        if (query.exec())
+            break;
+        if (!retryLost(query))
+            return fail(query.lastError().text());
+    }
     const bool gone = query.numRowsAffected() == 0;
     m_records.removeAt(m_pos);
     if (gone)
@@ -257,6 +305,7 @@ bool DataBinding::beginChanges()
         return false;
     if (!m_connection->database().transaction())
         return fail(m_connection->database().lastError().text());
+    m_inChanges = true;
     return true;
 }
 
@@ -265,6 +314,7 @@ bool DataBinding::commitChanges()
     if (!m_connection || !m_connection->isOpen())
         return fail(QStringLiteral("No changes were begun."));
     QSqlDatabase db = m_connection->database();
+    m_inChanges = false;
     if (!db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();
@@ -275,6 +325,7 @@ bool DataBinding::commitChanges()
 
 void DataBinding::rollbackChanges()
 {
+    m_inChanges = false;
     if (m_connection && m_connection->isOpen())
         m_connection->database().rollback();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,10 @@ private:
     bool fail(const QString &error);
     bool find(const Criteria &criteria, int from, int step);
     bool ensureOpen();
+    // On a shared database whose connection was lost (outside a group of changes): tells the
+    // user and reconnects when they want to try again; true means run the statement again.
+    bool retryLost(QSqlQuery &failed);
+    QSqlRecord emptyRecord() const;
 
     QString m_fileName;
     QString m_table;      // the record source, from the next refresh on
@@ -86,6 +91,7 @@ private:
     int m_pos = -1;
     bool m_noMatch = false;
     bool m_adding = false;
+    bool m_inChanges = false;
     QList<QPair<QString, QVariant>> m_pending;
     QString m_error;
 };

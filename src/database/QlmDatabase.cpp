@@ -1,6 +1,7 @@
 #include "QlmDatabase.h"
 
 #include "Places.h"
+#include "SharedDatabase.h"
 #include "Ui.h"
 
 #include <QFileInfo>
@@ -14,9 +15,14 @@ const QString kPutItThere = QStringLiteral("Please put the file in the proper lo
 QString properDirectory() { return QStringLiteral("The proper directory is: ") + Places::programFolder(); }
 } // namespace
 
-QString path() { return Places::supportFile(kFileName); }
+QString path()
+{
+    const SharedDatabase::Target shared = SharedDatabase::active();
+    return shared.isSet() ? shared.name() : Places::supportFile(kFileName);
+}
 
-bool exists() { return QFileInfo(path()).isFile(); }
+// A shared database is always there; whether it can be reached shows when it is opened.
+bool exists() { return SharedDatabase::isServerName(path()) || QFileInfo(path()).isFile(); }
 
 QString missingTextBilling()
 {
@@ -66,7 +72,7 @@ QlmConnection::QlmConnection()
 
 QlmConnection::~QlmConnection()
 {
-    if (m_db.isValid()) {
+    if (QSqlDatabase::contains(m_name)) {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
@@ -75,9 +81,29 @@ QlmConnection::~QlmConnection()
 
 bool QlmConnection::open(const QString &fileName)
 {
+    if (SharedDatabase::isServerName(fileName)) {
+        m_db = QSqlDatabase();
+        if (QSqlDatabase::contains(m_name) &&
+            QSqlDatabase::database(m_name, false).driverName() != QLatin1String("QPSQL"))
+            QSqlDatabase::removeDatabase(m_name);
+        const SharedDatabase::Target target = SharedDatabase::fromName(fileName);
+        // The server's tables are made by the first workstation that uses it.
+        if (!SharedDatabase::open(m_name, target, &m_error) ||
+            !SharedDatabase::ensureSchema(QSqlDatabase::database(m_name, false), &m_error))
+            return false;
+        m_db = QSqlDatabase::database(m_name, false);
+        m_server = true;
+        m_error.clear();
+        return true;
+    }
     if (!QFileInfo(fileName).isFile()) {
         m_error = QStringLiteral("The database file %1 does not exist.").arg(fileName);
         return false;
+    }
+    m_server = false;
+    if (m_db.isValid() && m_db.driverName() != QLatin1String("QSQLITE")) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
     }
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);

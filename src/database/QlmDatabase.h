@@ -5,12 +5,14 @@
 
 // The database file delivered beside the program ("QLM Database.mdb", SQLite): billing
 // history and the referral table. The program never creates it: a window that needs it and
-// finds it missing says so and works without it.
+// finds it missing says so and works without it. An office that shares one database among its
+// workstations has it on its PostgreSQL server instead (SharedDatabase): then path() names the
+// server and the file beside the program is not used.
 namespace QlmDatabase {
 
 inline const QString kFileName = QStringLiteral("QLM Database.mdb");
 
-// Program folder + "QLM Database.mdb".
+// Program folder + "QLM Database.mdb", or the shared database's name in this run.
 QString path();
 bool exists();
 
@@ -31,7 +33,8 @@ bool checkFormatting();
 } // namespace QlmDatabase
 
 // One connection to the database file, shared (not exclusive) with every other connection.
-// Opening never creates the file.
+// Opening never creates the file. Given a shared database's name it connects to the server,
+// making the tables there when the server has none yet.
 class QlmConnection
 {
 public:
@@ -44,9 +47,12 @@ public:
     bool isOpen() const;
     QSqlDatabase database() const { return m_db; }
     QString errorString() const { return m_error; }
+    // On the office's PostgreSQL server rather than a file.
+    bool isServer() const { return m_server; }
 
 private:
     QString m_name;
+    bool m_server = false;
     QSqlDatabase m_db;
     QString m_error;
 };

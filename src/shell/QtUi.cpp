@@ -34,6 +34,15 @@ public:
         return text;
     }
 
+    std::optional<QString> password(const QString &prompt, const QString &title) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(activeWindow(), title, prompt, QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
     QStringList openFiles(const FileRequest &r) override
     {
         QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Places.h"
+#include "SharedDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,9 @@ struct SettingsStore::Impl
 {
     QString fileName;
     QString connection;
+    // On the office's PostgreSQL server instead of a file of this workstation.
+    bool server = false;
+    SharedDatabase::Target target;
     bool open = false;
     int batchDepth = 0;
     bool batchFailed = false;
@@ -36,7 +40,10 @@ struct SettingsStore::Impl
         bool ok = false;
         const int native = e.nativeErrorCode().toInt(&ok);
         errorNumber = ok ? native : 1; // SQLITE_ERROR when the driver gives no number
-        error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (server)
+            error = SharedDatabase::errorText(e);
+        else
+            error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         if (error.isEmpty())
             error = QStringLiteral("The settings store cannot be written.");
     }
@@ -58,15 +65,42 @@ struct SettingsStore::Impl
         error = QStringLiteral("The settings store %1 cannot be opened.").arg(fileName);
     }
 
-    bool exec(QSqlQuery &q) const
+    // The column that keeps the order in which rows were first saved.
+    QString order() const { return server ? QStringLiteral("seq") : QStringLiteral("rowid"); }
+
+    // Prepares and runs one statement. On the server, a connection lost outside a batch is told
+    // to the user, who may try again on a new connection; inside a batch the server has undone
+    // the batch, so it fails as a whole.
+    bool execute(QSqlQuery &q, const QString &sql, const QVariantList &values)
+    {
+        for (;;) {
+            q = QSqlQuery(db());
+            bool ok = q.prepare(sql);
+            for (const QVariant &value : values)
+                q.addBindValue(value);
+            ok = ok && q.exec();
+            if (ok || !server || batchDepth > 0)
+                return ok;
+            const QSqlError e = q.lastError();
+            q.finish();
+            if (!SharedDatabase::connectionLost(db()))
+                return false;
+            fail(e);
+            if (!SharedDatabase::askRetry(target, error))
+                return false;
+            SharedDatabase::reconnect(db(), nullptr);
+        }
+    }
+
+    bool read(QSqlQuery &q, const QString &sql, const QVariantList &values = {})
     {
         if (!open)
             return false;
-        return q.exec();
+        return execute(q, sql, values);
     }
 
     // A write: refused inside a batch that already failed, so that a batch is all or none.
-    bool write(QSqlQuery &q)
+    bool write(const QString &sql, const QVariantList &values)
     {
         if (!open) {
             notOpen();
@@ -74,7 +108,8 @@ struct SettingsStore::Impl
         }
         if (batchDepth > 0 && batchFailed)
             return false;
-        const bool ok = q.exec();
+        QSqlQuery q;
+        const bool ok = execute(q, sql, values);
         // Nothing of a write stays open once it is done.
         q.finish();
         if (!ok) {
@@ -93,33 +128,57 @@ struct SettingsStore::Impl
             fail(q.lastError());
         return ok;
     }
+
+    void openFile();
+    void openServer();
 };
 
-SettingsStore::SettingsStore(const QString &fileName)
-    : d(std::make_unique<Impl>())
+void SettingsStore::Impl::openFile()
 {
-    d->fileName = fileName;
-    d->connection = QStringLiteral("qlm-settings-%1").arg(++g_connectionCounter);
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(fileName);
     // Another copy of the program may be writing: wait for its lock instead of failing at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
-        d->fail(db.lastError());
+        fail(db.lastError());
         return;
     }
     QSqlQuery q(db);
     // WAL with full synchronisation: each committed save has reached the disk when it returns.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    d->open = q.exec(QStringLiteral(
+    open = q.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS settings ("
         " section_fold TEXT NOT NULL, key_fold TEXT NOT NULL,"
         " section TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
         " PRIMARY KEY (section_fold, key_fold))"));
-    if (!d->open)
-        d->fail(q.lastError());
+    if (!open)
+        fail(q.lastError());
+}
+
+void SettingsStore::Impl::openServer()
+{
+    server = true;
+    target = SharedDatabase::fromName(fileName);
+    QString why;
+    // The server makes every committed save durable; it waits for other workstations' row locks.
+    open = target.isSet() && SharedDatabase::open(connection, target, &why) && SharedDatabase::ensureSchema(db(), &why);
+    if (!open) {
+        errorNumber = 14; // as SQLite's "cannot open"
+        error = why.isEmpty() ? QStringLiteral("%1 is not a shared database.").arg(fileName) : why;
+    }
+}
+
+SettingsStore::SettingsStore(const QString &fileName)
+    : d(std::make_unique<Impl>())
+{
+    d->fileName = fileName;
+    d->connection = QStringLiteral("qlm-settings-%1").arg(++g_connectionCounter);
+    if (SharedDatabase::isServerName(fileName))
+        d->openServer();
+    else
+        d->openFile();
 }
 
 SettingsStore::~SettingsStore()
@@ -138,11 +197,10 @@ QString SettingsStore::fileName() const { return d->fileName; }
 
 QString SettingsStore::get(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("SELECT value FROM settings WHERE section_fold = ? AND key_fold = ?"));
-    q.addBindValue(fold(section));
-    q.addBindValue(fold(key));
-    if (!d->exec(q) || !q.next())
+    QSqlQuery q;
+    if (!d->read(q, QStringLiteral("SELECT value FROM settings WHERE section_fold = ? AND key_fold = ?"),
+                 {fold(section), fold(key)}) ||
+        !q.next())
         return defaultValue;
     return q.value(0).toString();
 }
@@ -154,49 +212,37 @@ QString SettingsStore::get(const QString &section, const QString &key, int defau
 
 bool SettingsStore::hasKey(const QString &section, const QString &key) const
 {
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("SELECT 1 FROM settings WHERE section_fold = ? AND key_fold = ?"));
-    q.addBindValue(fold(section));
-    q.addBindValue(fold(key));
-    return d->exec(q) && q.next();
+    QSqlQuery q;
+    return d->read(q, QStringLiteral("SELECT 1 FROM settings WHERE section_fold = ? AND key_fold = ?"),
+                   {fold(section), fold(key)}) &&
+           q.next();
 }
 
 bool SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
     if (section.isEmpty() || key.isEmpty())
         return false;
-    QSqlQuery q(d->db());
-    // One statement, so no read of this save is still open when it writes. The names keep the
-    // spelling they were first saved with, as the registry does.
-    q.prepare(QStringLiteral(
-        "INSERT INTO settings (section_fold, key_fold, section, key, value)"
-        " SELECT ?, ?, COALESCE((SELECT section FROM settings WHERE section_fold = ? LIMIT 1), ?), ?, ?"
-        " WHERE true"
-        " ON CONFLICT (section_fold, key_fold) DO UPDATE SET value = excluded.value"));
-    q.addBindValue(fold(section));
-    q.addBindValue(fold(key));
-    q.addBindValue(fold(section));
-    q.addBindValue(section);
-    q.addBindValue(key);
-    q.addBindValue(value.isNull() ? QStringLiteral("") : value);
-    return d->write(q);
+    // One statement, so no read of this save is still open when it writes, and two workstations
+    // saving the same new key at once both succeed. The names keep the spelling they were first
+    // saved with, as the registry does.
+    return d->write(QStringLiteral(
+                        "INSERT INTO settings (section_fold, key_fold, section, key, value)"
+                        " SELECT ?, ?, COALESCE((SELECT section FROM settings WHERE section_fold = ? LIMIT 1), ?), ?, ?"
+                        " WHERE true"
+                        " ON CONFLICT (section_fold, key_fold) DO UPDATE SET value = excluded.value"),
+                    {fold(section), fold(key), fold(section), section, key,
+                     value.isNull() ? QStringLiteral("") : value});
 }
 
 bool SettingsStore::deleteKey(const QString &section, const QString &key)
 {
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("DELETE FROM settings WHERE section_fold = ? AND key_fold = ?"));
-    q.addBindValue(fold(section));
-    q.addBindValue(fold(key));
-    return d->write(q);
+    return d->write(QStringLiteral("DELETE FROM settings WHERE section_fold = ? AND key_fold = ?"),
+                    {fold(section), fold(key)});
 }
 
 bool SettingsStore::deleteSection(const QString &section)
 {
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("DELETE FROM settings WHERE section_fold = ?"));
-    q.addBindValue(fold(section));
-    return d->write(q);
+    return d->write(QStringLiteral("DELETE FROM settings WHERE section_fold = ?"), {fold(section)});
 }
 
 int SettingsStore::lastErrorNumber() const { return d->errorNumber; }
@@ -206,10 +252,9 @@ QString SettingsStore::lastError() const { return d->error; }
 QList<QPair<QString, QString>> SettingsStore::getAll(const QString &section) const
 {
     QList<QPair<QString, QString>> result;
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("SELECT key, value FROM settings WHERE section_fold = ? ORDER BY rowid"));
-    q.addBindValue(fold(section));
-    if (!d->exec(q))
+    QSqlQuery q;
+    if (!d->read(q, QStringLiteral("SELECT key, value FROM settings WHERE section_fold = ? ORDER BY %1").arg(d->order()),
+                 {fold(section)}))
         return result;
     while (q.next())
         result.append({q.value(0).toString(), q.value(1).toString()});
@@ -219,9 +264,10 @@ QList<QPair<QString, QString>> SettingsStore::getAll(const QString &section) con
 QStringList SettingsStore::sections() const
 {
     QStringList result;
-    QSqlQuery q(d->db());
-    q.prepare(QStringLiteral("SELECT section FROM settings GROUP BY section_fold ORDER BY MIN(rowid)"));
-    if (!d->exec(q))
+    QSqlQuery q;
+    // Every row of a section carries the spelling it was first saved with.
+    if (!d->read(q, QStringLiteral("SELECT MIN(section) FROM settings GROUP BY section_fold ORDER BY MIN(%1)")
+                        .arg(d->order())))
         return result;
     while (q.next())
         result.append(q.value(0).toString());
@@ -242,8 +288,20 @@ SettingsStore::Batch::Batch(SettingsStore &store)
     }
     // Taking the write lock now (not at the first write) means the batch never has to upgrade
     // a read lock, which another writer could make impossible.
-    if (!d.run(QStringLiteral("BEGIN IMMEDIATE")))
-        d.batchFailed = true;
+    if (!d.server) {
+        if (!d.run(QStringLiteral("BEGIN IMMEDIATE")))
+            d.batchFailed = true;
+        return;
+    }
+    // The server takes its locks row by row as the batch writes. A connection lost before the
+    // batch begins may be tried again, as a single save may.
+    while (!d.run(QStringLiteral("BEGIN"))) {
+        if (!SharedDatabase::connectionLost(d.db()) || !SharedDatabase::askRetry(d.target, d.error)) {
+            d.batchFailed = true;
+            return;
+        }
+        SharedDatabase::reconnect(d.db(), nullptr);
+    }
 }
 
 SettingsStore::Batch::~Batch()
@@ -277,8 +335,10 @@ SettingsStore &settings()
 {
     if (g_override)
         return *g_override;
-    if (!g_default)
-        g_default = std::make_unique<SettingsStore>(Places::settingsFile());
+    if (!g_default) {
+        const SharedDatabase::Target shared = SharedDatabase::active();
+        g_default = std::make_unique<SettingsStore>(shared.isSet() ? shared.name() : Places::settingsFile());
+    }
     return *g_default;
 }
 

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "SettingsBackup.h"
 #include "SettingsStore.h"
+#include "SharedDatabase.h"
 #include "Ui.h"
 
 #include <QDateTime>
@@ -101,7 +102,55 @@ QString keptName(const QString &fileName)
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
 }
 
+bool checkFileAtStart(const QString &fileName);
+
 bool checkAtStart(const QString &fileName)
+{
+    return checkFileAtStart(fileName) && connectSharedAtStart(fileName);
+}
+
+bool connectSharedAtStart(const QString &fileName)
+{
+    SharedDatabase::Target target;
+    {
+        const SettingsStore local(fileName);
+        target = SharedDatabase::configured(local);
+    }
+    SharedDatabase::setActive({});
+    if (!target.isSet())
+        return true;
+    const QString connection = QStringLiteral("qlm-shared-check");
+    bool connected = false;
+    for (;;) {
+        QString why;
+        connected = SharedDatabase::openAsking(connection, target, &why) &&
+                    SharedDatabase::ensureSchema(QSqlDatabase::database(connection, false), &why);
+        if (connected)
+            break;
+        const Ui::Button answer = msgBox(
+            QStringLiteral("The shared office database (%1) cannot be reached:\n\n%2\n\n"
+                           "Retry: try again.\n"
+                           "Ignore: work with this workstation's own data for this run.\n"
+                           "Cancel: quit Quillmate.")
+                .arg(target.describe(), why.trimmed()),
+            QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel, QMessageBox::Warning,
+            QStringLiteral("Shared Office Database"), QMessageBox::Retry);
+        if (answer == QMessageBox::Ignore)
+            break;
+        if (answer != QMessageBox::Retry) {
+            QSqlDatabase::removeDatabase(connection);
+            return false;
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (connected)
+        SharedDatabase::setActive(target);
+    // The store is opened afresh, where this run keeps it, at its next use.
+    resetSettings();
+    return true;
+}
+
+bool checkFileAtStart(const QString &fileName)
 {
     bool busy = false;
     const QString what = problem(fileName, &busy);

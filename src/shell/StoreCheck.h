@@ -16,7 +16,13 @@ QString problem(const QString &fileName, bool *busy = nullptr);
 // The name the damaged store is kept under: "<file>.damaged-<yyyyMMdd-hhmmss>".
 QString keptName(const QString &fileName);
 
-// Runs the check and the user's choice. False when the program should end.
+// Runs the check and the user's choice, then connects to the shared office database when this
+// workstation is set up for one. False when the program should end.
 bool checkAtStart(const QString &fileName);
+
+// Connects to the shared office database named in the store `fileName`, asking for the password
+// when ~/.pgpass has none; when the server cannot be reached the user chooses to try again, to
+// work with this workstation's own data for this run, or to quit (false).
+bool connectSharedAtStart(const QString &fileName);
 
 } // namespace StoreCheck

@@ -70,6 +70,11 @@ public:
     virtual int exec(QDialog &dialog) = 0;
     // Opens the help at a topic (an HTML page beside the program).
     virtual void showHelp(const QString &topicFile) = 0;
+    // A password box: what is typed is not shown. Nothing when cancelled.
+    virtual std::optional<QString> password(const QString &prompt, const QString &title)
+    {
+        return input(prompt, title, QString());
+    }
 };
 
 Ui &ui();

@@ -158,6 +158,7 @@ frmQLMOptions::frmQLMOptions(QWidget *parent)
     tabOptions->addTab(buildBillingTab(), QStringLiteral("Billing"));
     tabOptions->addTab(buildPasswordTab(), QStringLiteral("Password"));
     tabOptions->addTab(buildSiteTab(), QStringLiteral("Site Corrections"));
+    tabOptions->addTab(buildSharedTab(), QStringLiteral("Shared office database"));
 
     cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), this);
@@ -436,6 +437,7 @@ void frmQLMOptions::loadSettings()
     if (Values::isTrue(get("EnablePassword", QStringLiteral("False"))))
         optEnablePassword->setChecked(true);
     loadSiteCorrections();
+    loadSharedDatabase();
 }
 
 void frmQLMOptions::applyDependencies()
@@ -660,6 +662,8 @@ void frmQLMOptions::okClicked()
     saveSiteCorrections();
     // A refused save keeps the window open with what the user entered.
     if (!Messages::settingsSaved(batch.commit(), QStringLiteral("cmdOK")))
+        return;
+    if (!saveSharedDatabase())
         return;
     accept();
 }

@@ -83,6 +83,16 @@ public:
     QLineEdit *txtCoverLetterRuleDoctor = nullptr;
     QLineEdit *txtOwnFormLetterDoctor = nullptr;
 
+    // Shared Office Database (frmQLMOptionsShared.cpp): where this workstation keeps the
+    // settings store and the database; kept in this workstation's own store, never the password.
+    QCheckBox *chkSharedDatabase = nullptr;
+    QLineEdit *txtSharedHost = nullptr;
+    QLineEdit *txtSharedPort = nullptr;
+    QLineEdit *txtSharedDatabase = nullptr;
+    QLineEdit *txtSharedUser = nullptr;
+    QPushButton *cmdTestConnection = nullptr;
+    QPushButton *cmdCopyToShared = nullptr;
+
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
@@ -100,6 +110,14 @@ private:
     QWidget *buildSiteTab();
     void loadSiteCorrections();
     void saveSiteCorrections();
+
+    // Shared Office Database (frmQLMOptionsShared.cpp)
+    QWidget *buildSharedTab();
+    void loadSharedDatabase();
+    void applySharedDependencies();
+    bool saveSharedDatabase(); // false when it could not be stored
+    void testConnection();
+    void copyToShared();
 
     void clearForm();
     void fillLocations();

@@ -3,20 +3,43 @@
 #include "QlmDatabase.h"
 #include "ReportRows.h"
 
+#include "PgCluster.h"
 #include "QlmTest.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
 
-class DatabaseTest : public QlmTest
+// The database's cases run on both homes: the file beside the program and the office's server.
+class DatabaseTest : public QlmTest, public ::testing::WithParamInterface<Backend>
 {
 protected:
-    // A copy of the delivered file in the temporary folder, made the program folder.
+    void SetUp() override
+    {
+        QlmTest::SetUp();
+        if (onServer()) {
+            QLM_REQUIRE_PG_CLUSTER();
+            SharedDatabase::setActive(PgCluster::instance().target());
+        }
+    }
+
+    void TearDown() override
+    {
+        SharedDatabase::setActive({});
+        QlmTest::TearDown();
+    }
+
+    bool onServer() const { return GetParam() == Backend::Server; }
+
+    // A copy of the delivered file in the temporary folder, made the program folder; on the
+    // server, its empty tables.
     void useCopyOfDeliveredDatabase()
     {
+        if (onServer())
+            return;
         ASSERT_TRUE(QFile::copy(QlmDatabase::path(), path(QlmDatabase::kFileName)));
         QFile::setPermissions(path(QlmDatabase::kFileName), QFile::ReadOwner | QFile::WriteOwner);
         Places::setProgramFolder(m_dir.path());
@@ -40,9 +63,11 @@ ReportRow doc(const QString &date, const QString &doctor, const QString &trans, 
                           d.toString("yyyyMMdd")});
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, ::testing::Values(Backend::File, Backend::Server), backendName);
+
 } // namespace
 
-TEST_F(DatabaseTest, DeliveredFileHoldsTheThreeTables)
+TEST_P(DatabaseTest, DeliveredFileHoldsTheThreeTables)
 {
     ASSERT_TRUE(QlmDatabase::exists()) << QlmDatabase::path().toStdString();
     QlmConnection c;
@@ -59,15 +84,18 @@ TEST_F(DatabaseTest, DeliveredFileHoldsTheThreeTables)
           "fldDateEntered", "fldDoctorInt"}},
     };
     for (const auto &t : tables) {
-        const QSqlRecord record = c.database().record(t.table);
+        // The server keeps unquoted names in lower case.
+        const QSqlRecord record = c.database().record(onServer() ? QString(t.table).toLower() : QString(t.table));
         for (const QString &field : t.fields)
             EXPECT_TRUE(record.contains(field)) << t.table << "." << field.toStdString();
         EXPECT_EQ(column(*&c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.table)), QStringList{"0"});
     }
 }
 
-TEST_F(DatabaseTest, MissingFileMessagesAndNoFileCreated)
+TEST_P(DatabaseTest, MissingFileMessagesAndNoFileCreated)
 {
+    if (onServer())
+        GTEST_SKIP() << "a shared database is no file beside the program";
     Places::setProgramFolder(m_dir.path());
     const QString folder = m_dir.path();
     const QString head = "The QLM Database is not in the same directory as the QLM program.\n\n"
@@ -96,7 +124,7 @@ TEST_F(DatabaseTest, MissingFileMessagesAndNoFileCreated)
     EXPECT_FALSE(QFile::exists(path(QlmDatabase::kFileName)));
 }
 
-TEST_F(DatabaseTest, AppendsOneRowPerSubtotalWithValuesCut)
+TEST_P(DatabaseTest, AppendsOneRowPerSubtotalWithValuesCut)
 {
     useCopyOfDeliveredDatabase();
     const QString longTrans = "ab-" + QString(37, 'x'); // 40 characters
@@ -127,7 +155,7 @@ TEST_F(DatabaseTest, AppendsOneRowPerSubtotalWithValuesCut)
     EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMTrans"), QStringList{"8"});
 }
 
-TEST_F(DatabaseTest, ValuesAreBoundNotPastedIntoSql)
+TEST_P(DatabaseTest, ValuesAreBoundNotPastedIntoSql)
 {
     useCopyOfDeliveredDatabase();
     QlmConnection c;
@@ -140,7 +168,7 @@ TEST_F(DatabaseTest, ValuesAreBoundNotPastedIntoSql)
     EXPECT_EQ(column(c, "SELECT fldTrans FROM tblQLMTrans"), QStringList{"o'-Neil"});
 }
 
-TEST_F(DatabaseTest, FailedAppendStoresNothing)
+TEST_P(DatabaseTest, FailedAppendStoresNothing)
 {
     useCopyOfDeliveredDatabase();
     QlmConnection c;
@@ -148,11 +176,11 @@ TEST_F(DatabaseTest, FailedAppendStoresNothing)
     QSqlQuery(c.database()).exec("DROP TABLE tblQLMTrans");
     BillingHistory history(c.database());
     EXPECT_FALSE(history.append("P", processSubTotals({doc("6/5/2003", "AB", "jd-Jane", "a.doc", 1)})));
-    EXPECT_TRUE(history.errorString().contains("tblQLMTrans"));
+    EXPECT_TRUE(history.errorString().contains("tblQLMTrans", Qt::CaseInsensitive));
     EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMDoctor"), QStringList{"0"});
 }
 
-TEST_F(DatabaseTest, BindingReadsSearchesAndChangesRecords)
+TEST_P(DatabaseTest, BindingReadsSearchesAndChangesRecords)
 {
     useCopyOfDeliveredDatabase();
     DataBinding data("tblQLMDatabase");
@@ -206,7 +234,7 @@ TEST_F(DatabaseTest, BindingReadsSearchesAndChangesRecords)
     EXPECT_EQ(data.text("fldDrAddress"), "Dr. Smith\n1 Main St");
 }
 
-TEST_F(DatabaseTest, BindingRefusesWhatItCannotDo)
+TEST_P(DatabaseTest, BindingRefusesWhatItCannotDo)
 {
     useCopyOfDeliveredDatabase();
     DataBinding unnamed("tblQLMDatabase");
@@ -220,7 +248,7 @@ TEST_F(DatabaseTest, BindingRefusesWhatItCannotDo)
     EXPECT_FALSE(data.refresh());
     data.setRecordSource("tblQLMNothing");
     EXPECT_FALSE(data.refresh());
-    EXPECT_TRUE(data.errorString().contains("tblQLMNothing"));
+    EXPECT_TRUE(data.errorString().contains("tblQLMNothing", Qt::CaseInsensitive));
 
     data.setRecordSource("tblQLMTrans");
     ASSERT_TRUE(data.refresh());
@@ -230,7 +258,7 @@ TEST_F(DatabaseTest, BindingRefusesWhatItCannotDo)
     EXPECT_FALSE(data.update());
 }
 
-TEST_F(DatabaseTest, ChangesGoToTheTableTheRecordsCameFrom)
+TEST_P(DatabaseTest, ChangesGoToTheTableTheRecordsCameFrom)
 {
     useCopyOfDeliveredDatabase();
     QlmConnection c;
@@ -270,7 +298,7 @@ TEST_F(DatabaseTest, ChangesGoToTheTableTheRecordsCameFrom)
     EXPECT_EQ(column(c, "SELECT COUNT(*) FROM tblQLMTrans"), QStringList{"1"});
 }
 
-TEST_F(DatabaseTest, BindingOrdersRecordsAndReportsARecordDeletedMeanwhile)
+TEST_P(DatabaseTest, BindingOrdersRecordsAndReportsARecordDeletedMeanwhile)
 {
     useCopyOfDeliveredDatabase();
     DataBinding data("tblQLMDatabase");
@@ -325,4 +353,89 @@ TEST_F(DatabaseTest, BindingOrdersRecordsAndReportsARecordDeletedMeanwhile)
             data.rollbackChanges();
         EXPECT_EQ(countRows(), keep ? 4 : 2);
     }
+}
+
+namespace {
+
+// What the shared database does when its connection goes in the middle of a billing history
+// append: the whole append is undone by the server, the user is told and may try again.
+class SharedHistoryTest : public QlmTest
+{
+protected:
+    void SetUp() override
+    {
+        QlmTest::SetUp();
+        QLM_REQUIRE_PG_CLUSTER();
+        SharedDatabase::setActive(PgCluster::instance().target());
+    }
+    void TearDown() override
+    {
+        SharedDatabase::setActive({});
+        QlmTest::TearDown();
+    }
+
+    // Two dates, one doctor, two transcriptionists: 2 doctor and 4 transcriptionist rows.
+    static ReportRows report()
+    {
+        ReportRows rows{doc("6/5/2003", "ABC", "jd-Jane", "a.doc", 10), doc("6/5/2003", "ABC", "mk-Mike", "b.doc", 5),
+                        doc("6/6/2003", "ABC", "jd-Jane", "c.doc", 7), doc("6/6/2003", "ABC", "mk-Mike", "d.doc", 3)};
+        sortReportRows(rows);
+        return processSubTotals(rows);
+    }
+
+    static QString counts()
+    {
+        QlmConnection c;
+        if (!c.open())
+            return c.errorString();
+        QSqlQuery q(c.database());
+        q.exec("SELECT (SELECT COUNT(*) FROM tblQLMDoctor) || '+' || (SELECT COUNT(*) FROM tblQLMTrans)");
+        return q.next() ? q.value(0).toString() : q.lastError().text();
+    }
+
+    static void exec(QlmConnection &c, const QString &sql)
+    {
+        QSqlQuery q(c.database());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+};
+
+const QString kLost = "The connection to the shared office database was lost";
+
+} // namespace
+
+TEST_F(SharedHistoryTest, ServerStoppedMidAppendLeavesNoRows)
+{
+    QlmConnection c;
+    ASSERT_TRUE(c.open()) << c.errorString().toStdString();
+    // Each transcriptionist row takes a while, so the server stops with part of the rows written.
+    exec(c, "CREATE OR REPLACE FUNCTION slow_row() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.5); RETURN NEW; END $$ "
+            "LANGUAGE plpgsql");
+    exec(c, "CREATE TRIGGER slow_row BEFORE INSERT ON tblQLMTrans FOR EACH ROW EXECUTE FUNCTION slow_row()");
+    PgCluster::instance().stopLater(1.2);
+    m_ui->expectMessageContaining(kLost, QMessageBox::Cancel);
+    BillingHistory history(c.database());
+    EXPECT_FALSE(history.append("P", report()));
+    EXPECT_EQ(m_ui->last().title, "Connection Lost");
+    EXPECT_EQ(m_ui->last().buttons, QMessageBox::Retry | QMessageBox::Cancel);
+
+    ASSERT_TRUE(PgCluster::instance().waitStopped()) << PgCluster::instance().error().toStdString();
+    ASSERT_TRUE(PgCluster::instance().start()) << PgCluster::instance().error().toStdString();
+    EXPECT_EQ(counts(), "0+0");
+}
+
+TEST_F(SharedHistoryTest, ARetryAfterALostConnectionAppendsEveryRowOnce)
+{
+    QlmConnection c;
+    ASSERT_TRUE(c.open()) << c.errorString().toStdString();
+    // The connection drops at the second transcriptionist row of the first attempt only.
+    exec(c, "CREATE SEQUENCE IF NOT EXISTS cut_rows");
+    exec(c, "CREATE OR REPLACE FUNCTION cut_row() RETURNS trigger AS $$ BEGIN IF nextval('cut_rows') = 2 THEN "
+            "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec(c, "CREATE TRIGGER cut_row BEFORE INSERT ON tblQLMTrans FOR EACH ROW EXECUTE FUNCTION cut_row()");
+    m_ui->expectMessageContaining(kLost, QMessageBox::Retry);
+    BillingHistory history(c.database());
+    ASSERT_TRUE(history.append("P", report())) << history.errorString().toStdString();
+    EXPECT_EQ(counts(), "2+4");
+    exec(c, "DROP SEQUENCE cut_rows");
 }

@@ -1,3 +1,4 @@
+#include "PgCluster.h"
 #include "QlmTest.h"
 #include "SettingsStore.h"
 #include "StoreFaults.h"
@@ -9,9 +10,43 @@
 
 using namespace Values;
 
-class SettingsTest : public QlmTest {};
+// The store's cases run on both homes: this workstation's file and the office's server.
+class SettingsTest : public QlmTest, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        QlmTest::SetUp();
+        // A child process started by a case only runs that case's child part.
+        if (GetParam() == Backend::Server && !isChild()) {
+            QLM_REQUIRE_PG_CLUSTER();
+            useSettingsStore(PgCluster::instance().target().name());
+        }
+    }
 
-TEST_F(SettingsTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
+    static bool isChild()
+    {
+        return qEnvironmentVariableIsSet("QLM_CHILD_READ") || qEnvironmentVariableIsSet("QLM_CHILD_SAVES");
+    }
+
+    // Runs this case again in a new process, its child part only.
+    static std::unique_ptr<QProcess> startChild(const QProcessEnvironment &env)
+    {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(env);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString name = QString::fromLatin1(test->name()).section(QLatin1Char('/'), 0, 0);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=*SettingsTest.%1/SQLite").arg(name)});
+        return child;
+    }
+
+    bool onServer() const { return GetParam() == Backend::Server; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SettingsTest, ::testing::Values(Backend::File, Backend::Server), backendName);
+
+TEST_P(SettingsTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
 {
     SettingsStore &store = settings();
     store.save("Family Practice", "ABCPT.Number", "3");
@@ -24,7 +59,7 @@ TEST_F(SettingsTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(store.get("ärzte zentrum", "ACTIVE"), "1");
 }
 
-TEST_F(SettingsTest, MissingValuesGiveTheDefaultAndDeletesRemoveExactlyWhatTheyName)
+TEST_P(SettingsTest, MissingValuesGiveTheDefaultAndDeletesRemoveExactlyWhatTheyName)
 {
     SettingsStore &store = settings();
     EXPECT_EQ(store.get("Settings", "QuestionSymbol", "*"), "*");
@@ -47,7 +82,20 @@ TEST_F(SettingsTest, MissingValuesGiveTheDefaultAndDeletesRemoveExactlyWhatTheyN
     EXPECT_TRUE(store.sections().filter(QString::fromUtf8("rzte")).isEmpty());
 }
 
-TEST_F(SettingsTest, GetAllKeepsTheOrderKeysWereFirstSaved)
+// Two workstations on one store: a key one of them saves is what the other reads next.
+TEST_P(SettingsTest, ASaveOfOneWorkstationIsReadByTheOthersNextRead)
+{
+    SettingsStore other(m_storeName);
+    ASSERT_TRUE(other.isOpen()) << other.lastError().toStdString();
+    settings().save("Settings", "Practice", "Alpha");
+    EXPECT_EQ(other.get("settings", "PRACTICE"), "Alpha");
+    other.save("Settings", "Practice", "Alpha,Beta");
+    EXPECT_EQ(settings().get("Settings", "Practice"), "Alpha,Beta");
+    other.deleteSection("settings");
+    EXPECT_FALSE(settings().hasKey("Settings", "Practice"));
+}
+
+TEST_P(SettingsTest, GetAllKeepsTheOrderKeysWereFirstSaved)
 {
     SettingsStore &store = settings();
     for (const char *key : {"Zeta", "Alpha", "Mid"})
@@ -57,7 +105,7 @@ TEST_F(SettingsTest, GetAllKeepsTheOrderKeysWereFirstSaved)
 }
 
 // A value saved by one process is read whole by the next one, line breaks and all.
-TEST_F(SettingsTest, MultiLineValueSurvivesIntoANewProcess)
+TEST_P(SettingsTest, MultiLineValueSurvivesIntoANewProcess)
 {
     const QString address = "Suite 200\r\n14 Main Street\r\nSpringfield, IL 62701";
     if (qEnvironmentVariableIsSet("QLM_CHILD_READ")) {
@@ -67,22 +115,22 @@ TEST_F(SettingsTest, MultiLineValueSurvivesIntoANewProcess)
     }
     settings().save("Family Practice", "Address", address);
 
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QLM_CHILD_READ", settings().fileName());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SettingsTest.MultiLineValueSurvivesIntoANewProcess"});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const auto child = startChild(env);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    const QString out = QString::fromUtf8(child->readAllStandardOutput());
     EXPECT_TRUE(out.contains("VALUE[" + address + "]")) << out.toStdString();
 }
 
 // Two copies of the program saving into one store at once: every save waits for the other's lock,
 // none fails and none is lost, single saves and batches alike.
-TEST_F(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
+TEST_P(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
 {
-    constexpr int kSaves = 2000;
+    // Fewer on the server, where every save is a round trip; enough to overlap all the time.
+    const int kSaves = qEnvironmentVariableIsSet("QLM_CHILD_COUNT") ? qEnvironmentVariableIntValue("QLM_CHILD_COUNT")
+                       : onServer()                                 ? 1000
+                                                                    : 2000;
     constexpr int kBatchSize = 25;
     if (qEnvironmentVariableIsSet("QLM_CHILD_SAVES")) {
         SettingsStore store(qEnvironmentVariable("QLM_CHILD_SAVES"));
@@ -113,18 +161,17 @@ TEST_F(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
 
     for (const char *batches : {"0", "1"}) {
         SCOPED_TRACE(std::string("batches ") + batches);
-        const QString file = path(QStringLiteral("shared-%1.db").arg(batches));
+        const QString file = onServer() ? m_storeName : path(QStringLiteral("shared-%1.db").arg(batches));
+        if (onServer())
+            settings().deleteSection("Shared");
         std::vector<std::unique_ptr<QProcess>> children;
         for (const char *tag : {"A", "B"}) {
-            auto child = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("QLM_CHILD_SAVES", file);
             env.insert("QLM_CHILD_TAG", tag);
             env.insert("QLM_CHILD_BATCH", batches);
-            child->setProcessEnvironment(env);
-            child->start(QCoreApplication::applicationFilePath(),
-                         {"--gtest_filter=SettingsTest.TwoProcessesSavingAtOnceLoseNothing"});
-            children.push_back(std::move(child));
+            env.insert("QLM_CHILD_COUNT", QString::number(kSaves));
+            children.push_back(startChild(env));
         }
         for (auto &child : children) {
             ASSERT_TRUE(child->waitForFinished(300000));
@@ -145,14 +192,14 @@ TEST_F(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
 
 // A batch is all or none: once one of its writes fails, nothing of it is kept, and the failure
 // is there to report.
-TEST_F(SettingsTest, AFailedSaveIsReportedAndUndoesItsBatch)
+TEST_P(SettingsTest, AFailedSaveIsReportedAndUndoesItsBatch)
 {
     SettingsStore &store = settings();
     store.save("S", "Before", "1");
     refuseSavesOf(store.fileName(), "Bad");
 
     EXPECT_FALSE(store.save("S", "Bad", "x"));
-    EXPECT_EQ(store.lastErrorNumber(), 1811); // SQLITE_CONSTRAINT_TRIGGER
+    EXPECT_EQ(store.lastErrorNumber(), onServer() ? 23514 : 1811); // check_violation, SQLITE_CONSTRAINT_TRIGGER
     EXPECT_EQ(store.lastError(), "refused");
     {
         SettingsStore::Batch batch(store);
@@ -212,7 +259,7 @@ TEST(Values, NumbersAndFlags)
     EXPECT_FALSE(isTrue("Yes"));
 }
 
-TEST_F(SettingsTest, MasterListsRebuildFromTheSortedSelectionList)
+TEST_P(SettingsTest, MasterListsRebuildFromTheSortedSelectionList)
 {
     QComboBox list;
     fillSelection(list, "None");

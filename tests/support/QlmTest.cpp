@@ -8,7 +8,8 @@ void QlmTest::SetUp()
     Places::setConfigFolder(path(QStringLiteral("config")));
     Places::setProgramFolder(QStringLiteral(QLM_TEST_PROGRAM_DIR));
     Places::setToday(QDate(2026, 12, 13));
-    m_store = std::make_unique<SettingsStore>(Places::settingsFile());
+    m_storeName = Places::settingsFile();
+    m_store = std::make_unique<SettingsStore>(m_storeName);
     ASSERT_TRUE(m_store->isOpen());
     setSettings(m_store.get());
     m_ui = std::make_unique<ScriptedUi>();
@@ -22,10 +23,14 @@ void QlmTest::TearDown()
     Places::setToday(QDate());
 }
 
-void QlmTest::reopenSettings()
+void QlmTest::reopenSettings() { useSettingsStore(m_storeName); }
+
+void QlmTest::useSettingsStore(const QString &name)
 {
     setSettings(nullptr);
     m_store.reset();
-    m_store = std::make_unique<SettingsStore>(Places::settingsFile());
+    m_storeName = name;
+    m_store = std::make_unique<SettingsStore>(m_storeName);
+    ASSERT_TRUE(m_store->isOpen()) << m_store->lastError().toStdString();
     setSettings(m_store.get());
 }

@@ -23,8 +23,11 @@ protected:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // Closes and reopens the settings store, as a new run of the program would see it.
     void reopenSettings();
+    // Makes the store named `name` (a file or a shared database) the program's settings store.
+    void useSettingsStore(const QString &name);
 
     QTemporaryDir m_dir;
     std::unique_ptr<SettingsStore> m_store;
+    QString m_storeName;
     std::unique_ptr<ScriptedUi> m_ui;
 };
