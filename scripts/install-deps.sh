@@ -10,6 +10,8 @@ packages=(
   poppler-utils xvfb xauth fonts-liberation2 xdotool
   sqlite3
   libsodium-dev
+  # The desktop entry's test.
+  desktop-file-utils
 )
 
 missing=()
