@@ -33,5 +33,7 @@ ReportExport::Table frmQLMBillingReport::exportTable() const
                 return Cell::ofNumber(*value);
         return Cell::ofText(text);
     };
-    return ReportExport::fromGrid(*FG1, true, reader);
+    ReportExport::Table table = ReportExport::fromGrid(*FG1, true, reader);
+    table.dateColumns = {QStringLiteral("Billing Date")};
+    return table;
 }

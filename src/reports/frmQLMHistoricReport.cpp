@@ -589,5 +589,7 @@ ReportExport::Table frmQLMHistoricReport::exportTable() const
                 return Cell::ofNumber(*value);
         return Cell::ofText(text);
     };
-    return ReportExport::fromGrid(*FG1, false, reader);
+    ReportExport::Table table = ReportExport::fromGrid(*FG1, false, reader);
+    table.dateColumns = {QStringLiteral("Billing Date")};
+    return table;
 }

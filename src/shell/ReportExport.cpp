@@ -133,6 +133,8 @@ QByteArray toCsv(const Table &table)
 {
     const int columns = static_cast<int>(table.headings.size());
     QList<bool> dated(columns, false);
+    for (int c = 0; c < columns; ++c)
+        dated[c] = table.dateColumns.contains(table.headings[c]);
     for (const QList<Cell> &row : table.rows)
         for (int c = 0; c < columns && c < row.size(); ++c)
             dated[c] = dated[c] || row[c].kind == Cell::Kind::Date;

@@ -40,6 +40,10 @@ struct Table
 {
     QStringList headings;
     QList<QList<Cell>> rows;
+    // Headings of the columns that hold dates: they get their ISO column even when no row
+    // exported holds a date (a summary view), so the columns stay the same from view to view.
+    // A column with a date cell gets one anyway.
+    QStringList dateColumns = {};
 };
 
 // A grid item's number or date, set beside its text by a grid that formats figures for display;

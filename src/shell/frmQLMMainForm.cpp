@@ -512,6 +512,8 @@ void frmQLMMainForm::fileExport()
     static QString lastFolder;
     if (lastFolder.isEmpty() || !QFileInfo(lastFolder).isDir())
         lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(lastFolder).isDir())
+        lastFolder = QDir::homePath();
     Ui::FileRequest request;
     request.title = QStringLiteral("Export");
     request.folder = lastFolder;

@@ -123,6 +123,13 @@ TEST(ReportExportCsv, TextsQuotedNumbersBareDatesBesideInIso)
                   {q("n/a"), n(""), q("Zoë Ågren"), n("-3"), n("0.30")},
                   {n(""), n(""), q("-0"), n("0"), n("10000000")},
               }));
+
+    // A date column keeps its ISO column when no row exported holds a date (a summary view).
+    ReportExport::Table summary;
+    summary.headings = {"Billing Date", "Lines"};
+    summary.dateColumns = {"Billing Date"};
+    summary.rows << QList<Cell>{Cell::ofText("Subtotal"), Cell::ofNumber(75, 0)};
+    EXPECT_EQ(ReportExport::toCsv(summary), "\"Billing Date\",\"Billing Date (ISO 8601)\",\"Lines\"\r\n\"Subtotal\",,75\r\n");
 }
 
 TEST(ReportExportCsv, PlainNumbersOnly)
