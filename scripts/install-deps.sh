@@ -12,6 +12,8 @@ packages=(
   libsodium-dev
   # The shared office database: Qt SQL's PostgreSQL driver, and the server the tests run privately.
   libqt6sql6-psql postgresql
+  # The desktop entry's test.
+  desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildForm.h"
+#include "ReportExport.h"
 #include "ReportRows.h"
 
 #include <QMessageBox>
@@ -15,7 +16,7 @@ class frmQLMMainForm;
 
 // A billing report: one row per billed document with transcriptionist and doctor subtotals,
 // edited in place, saved to and opened from a report file (*.rpt).
-class frmQLMBillingReport : public ChildForm
+class frmQLMBillingReport : public ChildForm, public ExportableReport
 {
     Q_OBJECT
 
@@ -78,6 +79,11 @@ public:
     void SaveAs() override;
     void Print() override;
     bool queryClose() override;
+
+    // File > "Export…" (BillingReportExport.cpp): the grid as shown, dates and counts as such.
+    bool canExport() const override;
+    ReportExport::Table exportTable() const override;
+    QString exportName() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

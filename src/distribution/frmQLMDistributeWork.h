@@ -2,6 +2,7 @@
 
 #include "ChildForm.h"
 #include "Disposition.h"
+#include "ReportExport.h"
 #include "Distribution.h"
 #include "WorkModel.h"
 
@@ -29,8 +30,9 @@ class WorkGrid;
 //
 // The window's code is split by tab: frmQLMDistributeWork.cpp (opening, showing, saving,
 // closing), DistributeRecordWork.cpp ("Record Work"), DistributeTrans.cpp ("Transcriptionists"),
-// DistributeMoves.cpp (moving files, resets, weekly totals, the disposition).
-class frmQLMDistributeWork : public ChildForm
+// DistributeMoves.cpp (moving files, resets, weekly totals, the disposition), DistributeExport.cpp
+// (File > "Export…" of the plans).
+class frmQLMDistributeWork : public ChildForm, public ExportableReport
 {
     Q_OBJECT
 
@@ -127,6 +129,12 @@ public:
 
     void Save() override;
     bool queryClose() override;
+
+    // File > "Export…": every plan with files, its Daily Summary first, then the Daily Summary
+    // Total; without the money columns for a user who may not see them.
+    bool canExport() const override;
+    ReportExport::Table exportTable() const override;
+    QString exportName() const override;
 
     static QString workPlanFile();
     // A user limited to distributing work sees no pay, profit or revenue.

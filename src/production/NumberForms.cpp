@@ -84,12 +84,24 @@ QString grouped(long long whole)
 
 } // namespace
 
+namespace {
+
+// To the cent, halves away from zero.
+long long shownCents(Money magnitude) { return (magnitude + 50) / 100; }
+
+} // namespace
+
+double shownDollars(Money value)
+{
+    const long long cents = shownCents(value < 0 ? -value : value);
+    return static_cast<double>(value < 0 ? -cents : cents) / 100.0;
+}
+
 QString formatCurrency(Money value)
 {
     const bool negative = value < 0;
     const long long magnitude = negative ? -value : value;
-    // Shown to the cent, halves away from zero.
-    const long long cents = (magnitude + 50) / 100;
+    const long long cents = shownCents(magnitude);
     const QString text = QStringLiteral("$%1.%2")
                              .arg(grouped(cents / 100))
                              .arg(cents % 100, 2, 10, QLatin1Char('0'));

@@ -27,6 +27,8 @@ double moneyToDouble(Money value);
 
 // "$1,234.56"; negative amounts in brackets: "($5.00)".
 QString formatCurrency(Money value);
+// The amount formatCurrency shows, as a number of dollars to the cent (-5.0 for "($5.00)").
+double shownDollars(Money value);
 inline QString zeroCurrency() { return QStringLiteral("$0.00"); }
 // "#.00": two decimals, no digit before the point below 1 (0.5 -> ".50", 0 -> ".00").
 QString formatHours(double value);

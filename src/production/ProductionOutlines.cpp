@@ -3,6 +3,7 @@
 #include "DoctorRecord.h"
 #include "PracticeRecord.h"
 #include "ProductionCalc.h"
+#include "ReportExport.h"
 #include "SettingsStore.h"
 #include "TransRecord.h"
 #include "Values.h"
@@ -32,6 +33,16 @@ QString money(double value)
     return m ? formatCurrency(*m) : zeroCurrency();
 }
 
+// The number a money cell shows.
+QVariant moneyNumber(double value)
+{
+    const std::optional<Money> m = toMoney(value);
+    return m ? shownDollars(*m) : 0.0;
+}
+
+// The numbers of a row whose first `texts` cells are texts.
+QList<QVariant> textCells(int texts) { return QList<QVariant>(texts); }
+
 bool isActive(const SettingsStore &store, const QString &section)
 {
     return Values::isChecked(store.get(section, QStringLiteral("Active"), 1));
@@ -58,9 +69,9 @@ QStringList transList(const SettingsStore &store)
     return Values::readNameList(store.get(Values::kSettings, Values::kTransList, QStringLiteral("None")));
 }
 
-OutlineRow row(const QStringList &cells, bool shown = true, bool bold = false)
+OutlineRow row(const QStringList &cells, bool shown = true, bool bold = false, const QList<QVariant> &numbers = {})
 {
-    return OutlineRow{cells, shown, bold, false};
+    return OutlineRow{cells, shown, bold, false, numbers};
 }
 
 // Money rows: revenue, pay and profit per hour for each transcriptionist.
@@ -69,11 +80,13 @@ void addMoneyRows(Outline &out, const QString &practiceCell, const QString &mark
 {
     for (int k = 0; k < 3; ++k) {
         QStringList cells{QString(), practiceCell, marker, kMoneyLabels.at(k)};
+        QList<QVariant> numbers = textCells(4);
         for (int t = 0; t < revenue.size(); ++t) {
             const double value = k == 0 ? revenue.at(t) : k == 1 ? pay.at(t) : revenue.at(t) - pay.at(t);
             cells.append(money(value));
+            numbers.append(moneyNumber(value));
         }
-        out.rows.append(row(cells, shown, true));
+        out.rows.append(row(cells, shown, true, numbers));
     }
 }
 
@@ -122,6 +135,7 @@ Outline productionSummary(const SettingsStore &store)
             if (key.isEmpty())
                 key = doctor;
             QStringList cells{QString(), name, QStringLiteral("+"), doctor};
+            QList<QVariant> numbers = textCells(4);
             QList<double> revenue(n);
             for (int t = 0; t < n; ++t) {
                 const double l = data.number(trans[t], Values::doctorKey(key, QStringLiteral("RunningTotalLines")));
@@ -137,20 +151,23 @@ Outline productionSummary(const SettingsStore &store)
                     doctorCount[t] += 1;
                 }
                 cells.append(QString::number(rate));
+                numbers.append(rate);
                 revenue[t] = billingRate * rate;
             }
-            out.rows.append(row(cells));
+            out.rows.append(row(cells, true, false, numbers));
             addMoneyRows(out, name, QString(), revenue, payRate, false);
         }
 
         QStringList subtotal{QStringLiteral("+"), QStringLiteral("Practice Subtotals"), QStringLiteral("*"), QString()};
+        QList<QVariant> subtotalNumbers = textCells(4);
         QList<double> revenue(n);
         for (int t = 0; t < n; ++t) {
             const int rate = rateOf(lines[t], hours[t]);
             subtotal.append(QString::number(rate));
+            subtotalNumbers.append(rate);
             revenue[t] = billingRate * rate;
         }
-        out.rows.append(row(subtotal, true, true));
+        out.rows.append(row(subtotal, true, true, subtotalNumbers));
         addMoneyRows(out, QString(), QStringLiteral("*"), revenue, payRate, false);
     }
 
@@ -158,14 +175,16 @@ Outline productionSummary(const SettingsStore &store)
     total.heading = true;
     out.rows.append(total);
     QStringList totals{QString(), QStringLiteral("Grand Totals:"), QStringLiteral("*"), QString()};
+    QList<QVariant> totalNumbers = textCells(4);
     QList<double> revenue(n);
     for (int t = 0; t < n; ++t) {
         const int rate = rateOf(allLines[t], allHours[t]);
         const double averageBillingRate = rateSum[t] / (doctorCount[t] == 0 ? 1 : doctorCount[t]);
         totals.append(QString::number(rate));
+        totalNumbers.append(rate);
         revenue[t] = averageBillingRate * rate;
     }
-    out.rows.append(row(totals, true, true));
+    out.rows.append(row(totals, true, true, totalNumbers));
     addMoneyRows(out, QString(), QStringLiteral("*"), revenue, payRate, true);
     return out;
 }
@@ -193,7 +212,8 @@ Outline doctorAverageLines(const SettingsStore &store)
             const int average = rateOf(data.number(practice, Values::doctorKey(key, QStringLiteral("Lines"))),
                                        data.number(practice, Values::doctorKey(key, QStringLiteral("Time"))));
             out.rows.append(row({QString(), name, key, minutes ? QStringLiteral("Minutes") : QStringLiteral("Sides"),
-                                 minutes ? QStringLiteral("30 Min") : QStringLiteral("1 Side"), QString::number(average)}));
+                                 minutes ? QStringLiteral("30 Min") : QStringLiteral("1 Side"), QString::number(average)},
+                                true, false, textCells(5) << average));
         }
     }
     return out;
@@ -260,7 +280,7 @@ Outline profitability(SettingsStore &store, QStringList *notes)
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.value > b.value; });
     for (const Ranked &r : ranked)
-        out.rows.append(row({r.doctor, r.trans, money(r.value)}));
+        out.rows.append(row({r.doctor, r.trans, money(r.value)}, true, false, textCells(2) << moneyNumber(r.value)));
     return out;
 }
 
@@ -269,8 +289,11 @@ void fillOutlineGrid(QTableWidget &grid, const Outline &outline)
     grid.clear();
     grid.setColumnCount(static_cast<int>(outline.headings.size()));
     grid.setRowCount(1 + static_cast<int>(outline.rows.size()));
-    auto put = [&grid](int r, int c, const QString &text, bool bold, const QBrush *background) {
+    auto put = [&grid](int r, int c, const QString &text, bool bold, const QBrush *background,
+                       const QVariant &number = {}) {
         auto *item = new QTableWidgetItem(text);
+        if (number.isValid())
+            item->setData(ReportExport::kValueRole, number);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         if (bold) {
             QFont font = item->font();
@@ -287,7 +310,7 @@ void fillOutlineGrid(QTableWidget &grid, const Outline &outline)
     for (int r = 0; r < outline.rows.size(); ++r) {
         const OutlineRow &row = outline.rows.at(r);
         for (int c = 0; c < outline.headings.size(); ++c)
-            put(r + 1, c, row.cells.value(c), row.bold, row.heading ? &silver : nullptr);
+            put(r + 1, c, row.cells.value(c), row.bold, row.heading ? &silver : nullptr, row.numbers.value(c));
         grid.setRowHidden(r + 1, !row.shown);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QTableWidget;
 class SettingsStore;
@@ -16,6 +17,9 @@ struct OutlineRow
     bool shown = true;
     bool bold = false;
     bool heading = false; // a practice or total heading: silver background
+    // Beside cells: the number a figure shows (a whole number of lines, dollars to the cent);
+    // null for a text. The grid keeps them for the export.
+    QList<QVariant> numbers = {};
 };
 
 struct Outline

@@ -247,3 +247,7 @@ frmQLMProfitability::frmQLMProfitability(QWidget *parent)
     FGProfitability->setColumnWidth(0, twips(700));
     FGProfitability->setColumnWidth(2, twips(1700));
 }
+
+QString frmQLMProductionSummary::exportName() const { return ReportExport::fileNameOf(windowTitle()); }
+QString frmQLMDoctorAvgLines::exportName() const { return ReportExport::fileNameOf(windowTitle()); }
+QString frmQLMProfitability::exportName() const { return ReportExport::fileNameOf(windowTitle()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildForm.h"
+#include "ReportExport.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,7 +15,7 @@ class QTableWidget;
 
 // "Lines Per Hour": each tracked transcriptionist's speed per doctor and what it is worth,
 // as an outline of practices, doctors and money rows.
-class frmQLMProductionSummary : public ChildForm
+class frmQLMProductionSummary : public ChildForm, public ExportableGrid
 {
     Q_OBJECT
 
@@ -38,10 +39,16 @@ public:
     // Print and File > Print, through the handler the program sets.
     void Print() override;
     static std::function<void(frmQLMProductionSummary &)> printHandler;
+
+    // File > "Export…": the rows shown.
+    QString exportName() const override;
+
+protected:
+    const QTableWidget *exportGrid() const override { return FGLinesPerHour; }
 };
 
 // "Doctor's Avg. Lines": lines per side (or per 30 minutes) of every active doctor.
-class frmQLMDoctorAvgLines : public ChildForm
+class frmQLMDoctorAvgLines : public ChildForm, public ExportableGrid
 {
     Q_OBJECT
 
@@ -59,10 +66,16 @@ public:
     // Print and File > Print, through the handler the program sets.
     void Print() override;
     static std::function<void(frmQLMDoctorAvgLines &)> printHandler;
+
+    // File > "Export…": the rows shown.
+    QString exportName() const override;
+
+protected:
+    const QTableWidget *exportGrid() const override { return FGLinesPerUnit; }
 };
 
 // "Profitability Report": every doctor/transcriptionist pair by profit on 1000 lines.
-class frmQLMProfitability : public ChildForm
+class frmQLMProfitability : public ChildForm, public ExportableGrid
 {
     Q_OBJECT
 
@@ -71,4 +84,10 @@ public:
 
     QLabel *lblHeading = nullptr;
     QTableWidget *FGProfitability = nullptr;
+
+    // File > "Export…": the rows shown.
+    QString exportName() const override;
+
+protected:
+    const QTableWidget *exportGrid() const override { return FGProfitability; }
 };

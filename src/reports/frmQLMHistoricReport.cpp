@@ -1,5 +1,6 @@
 #include "frmQLMHistoricReport.h"
 
+#include "InputRules.h"
 #include "Messages.h"
 #include "Places.h"
 #include "ProgressWindow.h"
@@ -549,4 +550,46 @@ void frmQLMHistoricReport::Print()
     TemplateReport report = HistoricReport::report(fields(), type(), dtpStartDate->date(), dtpEndDate->date());
     report.pageLead = [&](int index) { return HistoricReport::pageLead(rows.value(rowOfLine.value(index))); };
     TemplatePrinter(m_word).print(report, lines);
+}
+
+bool frmQLMHistoricReport::canExport() const
+{
+    for (int r = 0; r < FG1->rowCount(); ++r)
+        for (int c = 0; c < FG1->columnCount(); ++c)
+            if (FG1->item(r, c) && !FG1->item(r, c)->text().trimmed().isEmpty())
+                return true;
+    return false;
+}
+
+QString frmQLMHistoricReport::exportName() const
+{
+    return QStringLiteral("Historic Report %1-%2")
+        .arg(dtpStartDate->date().toString(QStringLiteral("yyyyMMdd")),
+             dtpEndDate->date().toString(QStringLiteral("yyyyMMdd")));
+}
+
+ReportExport::Table frmQLMHistoricReport::exportTable() const
+{
+    using ReportExport::Cell;
+    const int indexColumn = FG1->columnCount() - 1;
+    const auto reader = [this, indexColumn](int row, int column, const QString &text) {
+        const QTableWidgetItem *header = FG1->horizontalHeaderItem(column);
+        const QString heading = header ? header->text() : QString();
+        // "*" only marks a level on the screen.
+        if (text == QLatin1String("*"))
+            return Cell::empty();
+        if (heading == QLatin1String("Billing Date") && !text.isEmpty()) {
+            // The row's date index is the date itself; a heading row has none, only the text.
+            const QTableWidgetItem *index = FG1->item(row, indexColumn);
+            const QDate date = QDate::fromString(index ? index->text().trimmed() : QString(), QStringLiteral("yyyyMMdd"));
+            return Cell::ofDate(text, date.isValid() ? date : InputRules::parseDate(text));
+        }
+        if (heading.endsWith(QLatin1String(" Lines")))
+            if (const std::optional<double> value = ReportExport::plainNumber(text))
+                return Cell::ofNumber(*value);
+        return Cell::ofText(text);
+    };
+    ReportExport::Table table = ReportExport::fromGrid(*FG1, false, reader);
+    table.dateColumns = {QStringLiteral("Billing Date")};
+    return table;
 }

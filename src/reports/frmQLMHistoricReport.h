@@ -3,6 +3,7 @@
 #include "ChildForm.h"
 #include "HistoricReport.h"
 #include "QlmDatabase.h"
+#include "ReportExport.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -16,7 +17,7 @@ class WordApp;
 // "QLM - Historic Reports": the billing history over a range of dates as a three-level outline
 // (the first three fields of the chosen order), with subtotals, collapsible headings, summary and
 // detailed views, printed through its template.
-class frmQLMHistoricReport : public ChildForm
+class frmQLMHistoricReport : public ChildForm, public ExportableReport
 {
     Q_OBJECT
 
@@ -63,6 +64,11 @@ public:
     void toggle(int row, int column);
 
     void Print() override;
+
+    // File > "Export…": the rows shown, billing dates with their ISO form, lines as numbers.
+    bool canExport() const override;
+    ReportExport::Table exportTable() const override;
+    QString exportName() const override;
 
 private:
     HistoricReport::Type type() const;

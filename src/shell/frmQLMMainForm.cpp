@@ -9,6 +9,7 @@
 #include "Values.h"
 #include "WordApp.h"
 #include "MdiArrange.h"
+#include "ReportExport.h"
 #include "frmQLMAbout.h"
 #include "frmQLMQuickStart.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -50,6 +52,10 @@ frmQLMMainForm::LoginHandler &loginHandler()
 
 const QString kNoWindowHelp = QStringLiteral("You must have a window open in order to access help.\n\n"
                                              "Please open a window and try again.");
+
+// Why File > Export is off.
+const QString kNoReportToExport = QStringLiteral("Open a report window to export its grid");
+const QString kNoRowsToExport = QStringLiteral("The report has no rows to export yet");
 
 // The help pages lie in the "help" folder beside the program, one page per window.
 QString helpPage(const QString &topic)
@@ -112,6 +118,16 @@ void frmQLMMainForm::updateFileItems()
     toolButton(QStringLiteral("saveFile"))->setEnabled(savable);
     toolButton(QStringLiteral("printFile"))->setEnabled(printable);
     toolButton(QStringLiteral("closeFile"))->setEnabled(form != nullptr);
+    updateExportItem();
+}
+
+void frmQLMMainForm::updateExportItem()
+{
+    const auto *report = dynamic_cast<const ExportableReport *>(m_shuttingDown ? nullptr : activeChild());
+    QAction *item = action(QStringLiteral("mnuExport"));
+    const bool exportable = report && report->canExport();
+    item->setEnabled(exportable);
+    item->setToolTip(exportable ? QString() : report ? kNoRowsToExport : kNoReportToExport);
 }
 
 frmQLMMainForm::~frmQLMMainForm()
@@ -153,7 +169,7 @@ bool frmQLMMainForm::isBuiltIn(const QString &command)
         QStringLiteral("mnuPrint"),         QStringLiteral("mnuLogin"),          QStringLiteral("mnuExit"),
         QStringLiteral("mnuToolbar"),       QStringLiteral("mnuStatusBar"),      QStringLiteral("mnuCascade"),
         QStringLiteral("mnuTileHorizontal"), QStringLiteral("mnuTileVertical"),  QStringLiteral("mnuArrangeIcons"),
-        QStringLiteral("mnuContents"),      QStringLiteral("mnuAbout")};
+        QStringLiteral("mnuContents"),      QStringLiteral("mnuAbout"),          QStringLiteral("mnuExport")};
     return builtIn.contains(command);
 }
 
@@ -184,6 +200,9 @@ void frmQLMMainForm::updateAvailability()
     for (auto it = m_toolButtons.cbegin(); it != m_toolButtons.cend(); ++it)
         setAvailable(it.value(), isAvailable(it.value()->property("command").toString()),
                      it.value()->property("tip").toString());
+    // Export's tool tip says why it is off; the loop above cleared it.
+    if (m_mdi)
+        updateExportItem();
 }
 
 void frmQLMMainForm::setLoginHandler(LoginHandler handler) { loginHandler() = std::move(handler); }
@@ -210,6 +229,7 @@ void frmQLMMainForm::buildMenus()
     file->addSeparator();
     addItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), {}, QKeySequence(Qt::CTRL | Qt::Key_S));
     addItem(file, QStringLiteral("mnuSaveAs"), QStringLiteral("Save &As..."));
+    addItem(file, QStringLiteral("mnuExport"), QStringLiteral("Export…"));
     file->addSeparator();
     addItem(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print"), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
@@ -372,6 +392,8 @@ void frmQLMMainForm::runCommand(const QString &command)
         fileSaveAs();
     } else if (command == QLatin1String("mnuPrint")) {
         filePrint();
+    } else if (command == QLatin1String("mnuExport")) {
+        fileExport();
     } else if (command == QLatin1String("mnuLogin")) {
         loginAsNewUser();
     } else if (command == QLatin1String("mnuExit")) {
@@ -478,6 +500,38 @@ void frmQLMMainForm::filePrint()
 {
     if (ChildForm *form = activeChild(); form && form->blnPrintableForm)
         form->Print();
+}
+
+void frmQLMMainForm::fileExport()
+{
+    auto *report = dynamic_cast<ExportableReport *>(activeChild());
+    if (!report || !report->canExport()) {
+        msgBox(report ? kNoRowsToExport : kNoReportToExport);
+        return;
+    }
+    static QString lastFolder;
+    if (lastFolder.isEmpty() || !QFileInfo(lastFolder).isDir())
+        lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(lastFolder).isDir())
+        lastFolder = QDir::homePath();
+    Ui::FileRequest request;
+    request.title = QStringLiteral("Export");
+    request.folder = lastFolder;
+    request.fileName = QDir(lastFolder).filePath(report->exportName() + QStringLiteral(".csv"));
+    request.filter = QStringLiteral("CSV Files (*.csv);;All Files (*)");
+    request.defaultSuffix = QStringLiteral("csv");
+    const QString fileName = ui().saveFile(request);
+    if (fileName.isEmpty())
+        return;
+    lastFolder = QFileInfo(fileName).absolutePath();
+    QString error;
+    if (!ReportExport::save(fileName, report->exportTable(), &error)) {
+        msgBox(QStringLiteral("The report was not exported to %1.\n\n%2")
+                   .arg(QDir::toNativeSeparators(fileName), error),
+               QMessageBox::Ok, QMessageBox::Critical);
+        return;
+    }
+    setStatusText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void frmQLMMainForm::helpContents()

@@ -126,6 +126,9 @@ private:
     void fileSave();
     void fileSaveAs();
     void filePrint();
+    // File > "Export…": the active report window's grid as a CSV file.
+    void fileExport();
+    void updateExportItem();
     void helpContents();
     void loginAsNewUser();
     void updateWindowMenu();

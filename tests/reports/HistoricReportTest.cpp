@@ -2,6 +2,7 @@
 
 #include "HistoricReport.h"
 #include "QlmDatabase.h"
+#include "ReportExport.h"
 #include "frmQLMHistoricReport.h"
 
 #include <QCheckBox>
@@ -279,4 +280,36 @@ TEST_F(HistoricReportTest, FurtherPagesBeginWithTheirGroup)
     EXPECT_EQ(lines.mid(head + 1, 3), QStringList({"jd-Jane Smith AB", "", "12/5/2026 10"}));
     EXPECT_TRUE(pages[1].contains("Page 2"));
     EXPECT_TRUE(pages[1].simplified().contains("Subtotal 400"));
+}
+
+// File > Export: the rows shown, without the outline markers; billing dates with their ISO form
+// from the row's date index, lines as numbers.
+TEST_F(HistoricReportTest, ExportsTheShownRowsWithIsoDatesAndNumbers)
+{
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 1), 30);
+    addTrans("jd-Jane", "AB", QDate(2026, 12, 2), 45);
+    frmQLMHistoricReport &w = open();
+    EXPECT_FALSE(w.canExport());
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstTrans, "jd-Jane");
+    run(w, QDate(2026, 12, 1), QDate(2026, 12, 2));
+    ASSERT_TRUE(w.canExport());
+    EXPECT_EQ(w.exportName(), "Historic Report 20261201-20261202");
+
+    const QString header = "\"Transcriptionist\",\"Practice\",\"Doctor\",\"Billing Date\",\"Billing Date (ISO 8601)\","
+                           "\"Trans Lines\"\r\n";
+    w.chkDetailedReport->setChecked(true);
+    EXPECT_EQ(QString::fromUtf8(ReportExport::toCsv(w.exportTable())),
+              header + "\"jd-Jane\",,,,,\r\n"
+                       "\"jd-Jane\",\"Smith\",,,,\r\n"
+                       "\"jd-Jane\",\"Smith\",\"AB\",,,\r\n"
+                       "\"jd-Jane\",\"Smith\",\"AB\",\"12/1/2026\",\"2026-12-01\",30\r\n"
+                       "\"jd-Jane\",\"Smith\",\"AB\",\"12/2/2026\",\"2026-12-02\",45\r\n"
+                       "\"jd-Jane\",\"Smith\",\"Subtotal\",,,75\r\n"
+                       "\"jd-Jane\",\"Subtotal\",,,,75\r\n"
+                       "\"Subtotal\",,,,,75\r\n");
+    w.chkSummaryReport->setChecked(true);
+    EXPECT_EQ(QString::fromUtf8(ReportExport::toCsv(w.exportTable())),
+              header + "\"jd-Jane\",,,,,\r\n\"Subtotal\",,,,,75\r\n");
 }

@@ -100,7 +100,7 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
 
     auto menu = [&](const char *name) { return main->findChild<QMenu *>(name); };
     EXPECT_EQ(menuLayout(menu("mnuFile")),
-              (QStringList{"&Close", "-", "&Save", "Save &As...", "-", "&Print", "-", "Login as New User", "-",
+              (QStringList{"&Close", "-", "&Save", "Save &As...", "Export…", "-", "&Print", "-", "Login as New User", "-",
                            "Backup Settings", "Restore Settings", "-", "E&xit"}));
     EXPECT_EQ(menuLayout(menu("mnuTools")),
               (QStringList{"Transcription Projects", "-", "&Distribute Work", "-", "&Transcriptionist Information",
