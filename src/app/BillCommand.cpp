@@ -283,6 +283,7 @@ int run(const Options &options)
     setUi(&runUi);
     QList<BillingEntry> entries;
     bool failed = false;
+    bool runFailed = false; // a worker ended badly: its documents are not known
     if (options.jobs > 1 && found.size() > 1) {
         ParallelBilling::Hooks hooks;
         hooks.onDocument = [&](const QString &name) { progress.document(name); };
@@ -291,7 +292,7 @@ int run(const Options &options)
         if (!ParallelBilling::bill(QCoreApplication::applicationFilePath(), practice, options.first, options.last,
                                    std::min<int>(options.jobs, static_cast<int>(found.size())), hooks, entries, &error)) {
             progress.message(QStringLiteral("quillmate bill: ") + error);
-            failed = true;
+            failed = runFailed = true;
         }
     } else {
         WordApp word;
@@ -335,7 +336,11 @@ int run(const Options &options)
     sortReportRows(rows);
     rows = processSubTotals(rows);
 
-    if (Values::isTrue(settings().get(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False")))) {
+    // Like a cancelled run in the window, a run that broke off is not the practice's billing for
+    // these dates: it leaves no history.
+    if (runFailed) {
+        printErr(QStringLiteral("quillmate bill: the billing history is not recorded for an incomplete run"));
+    } else if (Values::isTrue(settings().get(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False")))) {
         QlmConnection connection;
         BillingHistory history(connection.open() ? connection.database() : QSqlDatabase());
         if (!connection.isOpen() || !history.append(practice, rows)) {

@@ -194,6 +194,11 @@ std::optional<int> run(const QStringList &arguments)
                          .arg(QDir(args.at(1)).absolutePath()));
             return 2;
         }
+        if (!QDir(args.at(1)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            printErr(QStringLiteral("quillmate --demo: %1 is not empty; choose a new or empty folder")
+                         .arg(QDir(args.at(1)).absolutePath()));
+            return 2;
+        }
         return demo(args.at(1), programFolder);
     }
     if (args.value(0) == QLatin1String("--office")) {

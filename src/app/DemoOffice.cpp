@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace DemoOffice {
@@ -103,6 +104,20 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         *error = QStringLiteral("%1 already holds an office; choose a new or empty folder.").arg(where.root);
         return false;
     }
+    if (!QDir(where.root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        *error = QStringLiteral("%1 is not empty; choose a new or empty folder.").arg(where.root);
+        return false;
+    }
+    // Half an office is no office: what was made goes again when a step fails.
+    const bool existed = QDir(where.root).exists();
+    auto cleanUp = qScopeGuard([&] {
+        if (!existed) {
+            QDir(where.root).removeRecursively();
+            return;
+        }
+        for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder})
+            QDir(folder).removeRecursively();
+    });
     for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder}) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("The folder %1 could not be made.").arg(folder);
@@ -159,6 +174,7 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
                      .arg(e.number());
         return false;
     }
+    cleanUp.dismiss();
     return true;
 }
 

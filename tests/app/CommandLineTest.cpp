@@ -111,6 +111,11 @@ TEST_F(DemoOfficeTest, MakesAWeekOfDocumentsInItsOwnFoldersAndRefusesToOverwrite
     const Outcome again = quillmate({QStringLiteral("--demo"), s_demo});
     EXPECT_EQ(again.code, 2);
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds an office"))) << again.err.toStdString();
+    // A folder with other files in it is not made into an office either.
+    const Outcome busy = quillmate({QStringLiteral("--demo"), QDir(s_demo).filePath(QStringLiteral("practices"))});
+    EXPECT_EQ(busy.code, 2);
+    EXPECT_TRUE(busy.err.contains(QStringLiteral("is not empty; choose a new or empty folder"))) << busy.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("practices/config"))));
 }
 
 TEST_F(DemoOfficeTest, BillsLakesideInTwoJobsToTheTotalsOfItsDocuments)
