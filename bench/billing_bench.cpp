@@ -2,9 +2,15 @@
 // billing run's own procedures (window-less: no progress window), and in the same run opens,
 // counts and closes the same files through bare office calls; prints both speeds and their ratio.
 // Usage: billing_bench [N=40]
+//
+// With --jobs J it bills the same files once with one worker office and once with J side by side
+// (each worker a `quillmate bill-worker` process beside this program, as `quillmate bill --jobs`
+// runs them, office start-up included) and prints both times and the speed-up.
+// Usage: billing_bench [N=40] --jobs J
 
 #include "BillingCount.h"
 #include "BillingRun.h"
+#include "ParallelBilling.h"
 #include "Places.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
@@ -14,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -23,7 +30,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    const int n = argc > 1 ? std::max(40, atoi(argv[1])) : 40;
+    QStringList args = QApplication::arguments().mid(1);
+    int jobs = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--jobs")); at >= 0) {
+        jobs = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    const int n = !args.isEmpty() ? std::max(40, args.first().toInt()) : 40;
     QTemporaryDir dir;
     Places::setConfigFolder(dir.filePath(QStringLiteral("config")));
     SettingsStore store(Places::settingsFile());
@@ -47,6 +60,36 @@ int main(int argc, char **argv)
     }
     const BillingRules rules = *BillingRules::load(store, practice);
     const QDate day(2026, 12, 1);
+
+    if (jobs > 0) {
+        // The files are written; this program's office is not needed by the workers.
+        word.quit();
+        const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillmate"));
+        const auto timed = [&](int count, qint64 &lines) {
+            QList<BillingEntry> entries;
+            QString error;
+            QElapsedTimer t;
+            t.start();
+            if (!ParallelBilling::bill(program, practice, day, day, count, {}, entries, &error))
+                std::printf("jobs %d: %s\n", count, qPrintable(error));
+            const qint64 ns = t.nsecsElapsed();
+            lines = 0;
+            for (const BillingEntry &e : entries)
+                lines += e.total;
+            std::printf("jobs %d: %lld documents, %lld lines in %.2f s (%.2f documents/s)\n", count,
+                        static_cast<long long>(entries.size()), static_cast<long long>(lines), ns / 1e9,
+                        entries.size() / (ns / 1e9));
+            return entries.size() == n ? ns : qint64(0);
+        };
+        qint64 oneLines = 0, manyLines = 0;
+        const qint64 one = timed(1, oneLines);
+        const qint64 many = timed(jobs, manyLines);
+        if (one > 0 && many > 0)
+            std::printf("speed-up of %d jobs over 1: %.2fx (on %d processors)\n", jobs, double(one) / double(many),
+                        QThread::idealThreadCount());
+        setSettings(nullptr);
+        return one > 0 && many > 0 && oneLines == manyLines ? 0 : 1;
+    }
 
     // Warm both paths once, then time each over all the files.
     wordprocBareLineCount(word, files[0]);

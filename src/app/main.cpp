@@ -1,3 +1,5 @@
+#include "CommandLine.h"
+#include "FirstStart.h"
 #include "Places.h"
 #include "SettingsStore.h"
 #include "StoreCheck.h"
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
 {
     // Dates, numbers and money follow the United States conventions whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    CommandLine::prepare(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
     QApplication::setOrganizationName(QStringLiteral("Quillmate"));
@@ -21,12 +24,16 @@ int main(int argc, char **argv)
     const auto closeSettings = qScopeGuard([] { resetSettings(); });
 
     registerWindows();
+    // A job of the command line (a bill, the demonstration office) runs without a window.
+    if (const std::optional<int> code = CommandLine::run(QApplication::arguments()))
+        return *code;
     if (!StoreCheck::checkAtStart(Places::settingsFile()))
         return 0;
 
     // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;
     main.showMaximized();
+    FirstStart::offerDemoOffice(main);
     if (!main.startUp())
         return 0;
     return QApplication::exec();

@@ -136,6 +136,7 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
     }
     // One listing serves every date and prefix; names in a fixed order so runs repeat.
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    int order = -1; // the documents' places in the order found, across every date
 
     for (QDate date = first; date <= last && !m_cancelled; date = date.addDays(1)) {
         const QString dateText = reportDateText(date);
@@ -157,7 +158,11 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
             m_progress->setCaption(QStringLiteral("Processing Billing..."));
         const int count = static_cast<int>(day.size());
         for (int i = 0; i < count && !checkCancel(); ++i) {
+            if (++order % m_shareCount != m_shareIndex)
+                continue;
             const QString name = day.at(i).toLower();
+            if (m_onDocument)
+                m_onDocument(name);
             if (m_progress) {
                 m_progress->setProgress(i, count);
                 m_progress->setLabel(QStringLiteral("Processing ... ") + name + QStringLiteral("\n") +
@@ -166,6 +171,7 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
             Found f;
             if (!findDocument(folder, day.at(i), date, f))
                 continue;
+            f.entry.order = order;
             status(QStringLiteral("Processing billing for ") + name);
             if (!countOne(f, rules))
                 continue;

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ProgressWindow;
 class WordApp;
 
@@ -23,6 +25,7 @@ struct BillingEntry
     qint64 total = 0;
     qint64 trans = 0;
     QDate billingDate;
+    int order = 0; // place among the run's documents in the order found, from 0
 
     // Billing date, doctor, initials-name, file name, file type, counts, date index.
     ReportRow reportRow() const;
@@ -46,6 +49,16 @@ public:
     QList<BillingEntry> bill(const QString &practice, const BillingRules &rules, const QDate &first, const QDate &last);
 
     bool cancelled() const { return m_cancelled; }
+
+    // Bills only every count-th document in the order found, starting at index, so that several
+    // runs (each with its own office) share one practice's documents; entries keep their order.
+    void setShare(int index, int count)
+    {
+        m_shareIndex = index;
+        m_shareCount = count > 0 ? count : 1;
+    }
+    // Told before each document of the run's share is opened.
+    void setOnDocument(std::function<void(const QString &fileName)> onDocument) { m_onDocument = std::move(onDocument); }
 
 private:
     struct Candidate
@@ -79,6 +92,9 @@ private:
     QString m_tempFolder;
     ProgressWindow *m_progress = nullptr;
     bool m_cancelled = false;
+    int m_shareIndex = 0;
+    int m_shareCount = 1;
+    std::function<void(const QString &)> m_onDocument;
 };
 
 namespace BillingMessages {

@@ -3,6 +3,7 @@
 #include "frmQLMDirectory.h"
 #include "frmQLMHelp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -22,6 +23,9 @@ public:
         QMessageBox box(m.icon, m.title, m.text, m.buttons, activeWindow());
         if (m.defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(m.defaultButton);
+        for (const auto &[button, text] : m.buttonTexts)
+            if (QAbstractButton *b = box.button(button))
+                b->setText(text);
         return static_cast<Button>(box.exec());
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,8 @@ public:
         Buttons buttons = QMessageBox::Ok;
         Icon icon = QMessageBox::NoIcon;
         Button defaultButton = QMessageBox::NoButton;
+        // Texts that replace the standard texts of some buttons ("Open the demonstration office").
+        QList<QPair<Button, QString>> buttonTexts = {};
     };
 
     struct FileRequest

@@ -104,7 +104,11 @@ run_once() {
     XDG_CONFIG_HOME="$profile" XDG_RUNTIME_DIR="$work/runtime-$1" TMPDIR="$temp" "$program" >"$work/out-$1.log" 2>&1 &
     pid=$!
 
-    # The first-start question, answered Yes.
+    # The first start offers the demonstration office: "Set up my own office" (Alt+S); then the
+    # database question, answered Yes.
+    wait_windows 2
+    keys "$(front)" s
+    sleep 0.5
     wait_windows 2
     keys "$(front)" y
     wait_windows 1

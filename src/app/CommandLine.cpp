@@ -1,0 +1,241 @@
+#include "CommandLine.h"
+
+#include "BillCommand.h"
+#include "CliUi.h"
+#include "Directories.h"
+#include "DemoOffice.h"
+#include "ParallelBilling.h"
+#include "Places.h"
+#include "StoreCheck.h"
+#include "WordApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace CommandLine {
+
+namespace {
+
+void printErr(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int demo(const QString &dir, const QString &programFolder)
+{
+    WordApp word;
+    QString error;
+    const bool made = DemoOffice::create(word, dir, programFolder, Places::today(), &error,
+                                         [](const QString &step) { printErr(step); });
+    word.quit();
+    if (!made) {
+        printErr(QStringLiteral("quillmate --demo: ") + error);
+        return 1;
+    }
+    const DemoOffice::Layout where = DemoOffice::layout(dir);
+    const QString from = QStringLiteral("%1").arg(DemoOffice::weekStart(Places::today()).toString(QStringLiteral("M/d/yyyy")));
+    const QString to = DemoOffice::weekEnd(Places::today()).toString(QStringLiteral("M/d/yyyy"));
+    std::printf("Demonstration office: %s\n", qPrintable(where.root));
+    std::printf("Documents dated %s to %s in %s\n", qPrintable(from), qPrintable(to), qPrintable(where.practicesFolder));
+    std::printf("Start the program on it: quillmate --office \"%s\"\n", qPrintable(where.root));
+    std::printf("Bill a practice: quillmate --office \"%s\" bill --practice \"Lakeside Family Practice\" --from %s --to %s\n",
+                qPrintable(where.root), qPrintable(from), qPrintable(to));
+    return 0;
+}
+
+// Prints a phone/fax directory to a PDF file, as the Reports menu prints it to a printer.
+int directory(const QStringList &args)
+{
+    const bool doctors = args.value(0) == QLatin1String("doctors");
+    if (args.size() != 3 || (!doctors && args.value(0) != QLatin1String("transcriptionists"))
+        || args.value(1) != QLatin1String("--pdf") || args.value(2).isEmpty()) {
+        printErr(QStringLiteral("quillmate directory: give doctors or transcriptionists and --pdf FILE"));
+        return 2;
+    }
+    const QString pdf = QFileInfo(args.at(2)).absoluteFilePath();
+    if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir()) {
+        printErr(QStringLiteral("quillmate directory: --pdf %1: its folder does not exist").arg(pdf));
+        return 2;
+    }
+    // Printed under a passing name, then put in its place whole.
+    const QString passing = QFileInfo(pdf).absolutePath() + QStringLiteral("/.quillmate-directory-%1.pdf").arg(getpid());
+    QFile::remove(passing);
+    CliUi cli;
+    setUi(&cli);
+    Ui::PrintChoice target;
+    target.pdfFile = passing;
+    TemplatePrinter::setDirectTarget(target);
+    {
+        WordApp word;
+        if (doctors)
+            Directories::printDoctorDirectory(word);
+        else
+            Directories::printTransDirectory(word);
+        word.quit();
+    }
+    TemplatePrinter::setDirectTarget(std::nullopt);
+    setUi(nullptr);
+    const bool placed = QFileInfo(passing).size() > 0 && (QFile::remove(pdf) || !QFileInfo::exists(pdf)) && QFile::rename(passing, pdf);
+    QFile::remove(passing);
+    if (!placed) {
+        printErr(QStringLiteral("quillmate directory: the directory could not be printed to ") + pdf);
+        return 1;
+    }
+    std::printf("%s directory PDF: %s\n", doctors ? "Doctor" : "Transcriptionist", qPrintable(pdf));
+    return 0;
+}
+
+} // namespace
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  quillmate [--office DIR]\n"
+        "  quillmate --demo DIR\n"
+        "  quillmate [--office DIR] bill --practice NAME --from M/D/YYYY --to M/D/YYYY\n"
+        "            [--merge FILE] [--report FILE] [--invoice-pdf FILE] [--jobs N]\n"
+        "  quillmate [--office DIR] directory doctors|transcriptionists --pdf FILE\n"
+        "  quillmate --help\n"
+        "\n"
+        "Without a command Quillmate opens its window on the user's own settings.\n"
+        "\n"
+        "  --office DIR   Work on the office in DIR (one made by --demo): its settings store\n"
+        "                 DIR/config/settings.sqlite and its program folder DIR/program instead of\n"
+        "                 the user's own settings and the program's folder.\n"
+        "  --demo DIR     Make a demonstration office in DIR (a new or empty folder) and end: the\n"
+        "                 sample practices, doctors and transcriptionists in a settings store of its\n"
+        "                 own, a copy of the templates and the database, and a week of typed notes,\n"
+        "                 letters and labels (dated Monday to Friday of last week) in the practice\n"
+        "                 folders DIR/practices/NAME. The user's own settings are not touched.\n"
+        "  --help         Show this text and end.\n"
+        "\n"
+        "bill: bill one practice's documents for a range of dates by the practice's saved billing\n"
+        "rules, as the billing window does, without a window:\n"
+        "  --practice NAME      the practice as its display name is saved (case does not matter)\n"
+        "  --from M/D/YYYY      the first billed date\n"
+        "  --to M/D/YYYY        the last billed date (the same as --from for one day)\n"
+        "  --merge FILE         a report file (.rpt) whose rows the new ones are merged with\n"
+        "  --report FILE        write the subtotalled billing report to this report file (.rpt)\n"
+        "  --invoice-pdf FILE   write the practice's invoice as a PDF file (uses up one invoice\n"
+        "                       number, as the invoice window does)\n"
+        "  --jobs N             bill with N word-processor offices side by side (1 to 8; default 1)\n"
+        "The billing history is recorded when the database functions are turned on. On a terminal\n"
+        "the progress is one line rewritten in place, otherwise one line per document, both on the\n"
+        "standard error; the results are printed on the standard output: a summary line\n"
+        "  PRACTICE FIRST-LAST: N documents, N lines, total $AMOUNT\n"
+        "and the paths written (\"Report file: PATH\", \"Invoice PDF: PATH\").\n"
+        "Nothing waits for an answer: each message is printed on the standard error as one line\n"
+        "starting \"quillmate: \" and answered at once. A question takes its default button, or No\n"
+        "when it has none: a document whose doctor or typist is not recognised is not assigned\n"
+        "one and is left out, a file in the way is neither replaced nor renamed. File, folder,\n"
+        "print and input dialogs count as cancelled.\n"
+        "\n"
+        "directory: print the doctor or transcriptionist phone/fax directory to a PDF file, as\n"
+        "Reports > Print Doctor (Trans) Phone/Fax Directory prints it.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  success\n"
+        "  1  a document was not billed (each is listed as \"not billed: PATH\"), no document was\n"
+        "     found for the dates, or a result (report file, invoice, history) could not be written\n"
+        "  2  a bad argument, or a practice, practice folder, file or setting that is missing; one\n"
+        "     line on the standard error says which\n");
+}
+
+void prepare(int argc, char **argv)
+{
+    // Only starting the window needs a display.
+    bool job = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (!std::strcmp(a, "bill") || !std::strcmp(a, "bill-worker") || !std::strcmp(a, "--demo")
+            || !std::strcmp(a, "directory") || !std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
+            job = true;
+    }
+    if (!job)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A job's standard error carries its messages one per line: the notes the windowing system
+    // makes about a machine without a desktop session are left out.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        if (type == QtWarningMsg
+            && (text.startsWith(QLatin1String("QStandardPaths:")) || text.contains(QLatin1String("propagateSizeHints"))))
+            return;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+std::optional<int> run(const QStringList &arguments)
+{
+    QStringList args = arguments.mid(1);
+    if (args.value(0) == QLatin1String("bill-worker"))
+        return ParallelBilling::runWorker(args.mid(1));
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::printf("%s", qPrintable(helpText()));
+        return 0;
+    }
+    const QString programFolder = Places::programFolder();
+    if (args.value(0) == QLatin1String("--demo")) {
+        if (args.size() != 2 || args.at(1).isEmpty()) {
+            printErr(QStringLiteral("quillmate --demo: give one folder: quillmate --demo DIR"));
+            return 2;
+        }
+        if (DemoOffice::exists(args.at(1))) {
+            printErr(QStringLiteral("quillmate --demo: %1 already holds an office; choose a new or empty folder")
+                         .arg(QDir(args.at(1)).absolutePath()));
+            return 2;
+        }
+        if (!QDir(args.at(1)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            printErr(QStringLiteral("quillmate --demo: %1 is not empty; choose a new or empty folder")
+                         .arg(QDir(args.at(1)).absolutePath()));
+            return 2;
+        }
+        return demo(args.at(1), programFolder);
+    }
+    if (args.value(0) == QLatin1String("--office")) {
+        if (args.size() < 2 || args.at(1).isEmpty()) {
+            printErr(QStringLiteral("quillmate: --office needs a folder"));
+            return 2;
+        }
+        if (!DemoOffice::exists(args.at(1))) {
+            printErr(QStringLiteral("quillmate: %1 holds no office (make one with quillmate --demo DIR)")
+                         .arg(QDir(args.at(1)).absolutePath()));
+            return 2;
+        }
+        DemoOffice::use(args.at(1));
+        args = args.mid(2);
+    }
+    if (args.value(0) == QLatin1String("bill")) {
+        QString error;
+        const std::optional<BillCommand::Options> options = BillCommand::parse(args.mid(1), &error);
+        if (!options) {
+            printErr(QStringLiteral("quillmate bill: ") + error);
+            return 2;
+        }
+        const QString problem = StoreCheck::problem(Places::settingsFile());
+        if (!problem.isEmpty()) {
+            printErr(QStringLiteral("quillmate bill: the settings store %1 cannot be used: %2")
+                         .arg(Places::settingsFile(), problem.simplified()));
+            return 2;
+        }
+        return BillCommand::run(*options);
+    }
+    if (args.value(0) == QLatin1String("directory"))
+        return directory(args.mid(1));
+    if (!args.isEmpty()) {
+        printErr(QStringLiteral("quillmate: unknown argument \"%1\" (see quillmate --help)").arg(args.first()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,300 @@
+// The program's command line run as a user runs it: the real quillmate binary as a subprocess,
+// offscreen, on a demonstration office it makes itself or on a small office written here.
+
+#include "ReportFile.h"
+#include "SampleOffice.h"
+#include "SettingsStore.h"
+#include "WordApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct Outcome
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Outcome quillmate(const QStringList &args, const QString &configHome = QString())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QLM_QUILLMATE), args);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+WordApp &office()
+{
+    static WordApp app;
+    return app;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Money as the invoice shows it, from cents.
+QString dollars(qint64 cents)
+{
+    QString whole = QString::number(cents / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char(','));
+    return QStringLiteral("$%1.%2").arg(whole).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The demonstration office, made once for the program by `quillmate --demo`.
+class DemoOfficeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_demo = s_dir->filePath(QStringLiteral("demo"));
+        const Outcome made = quillmate({QStringLiteral("--demo"), s_demo});
+        ASSERT_EQ(made.code, 0) << made.err.toStdString();
+        const QRegularExpression week(QStringLiteral("Documents dated (\\S+) to (\\S+) in"));
+        const auto m = week.match(made.out);
+        ASSERT_TRUE(m.hasMatch()) << made.out.toStdString();
+        s_from = m.captured(1);
+        s_to = m.captured(2);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QString practiceFolder(const QString &practice)
+    {
+        return QDir(s_demo).filePath(QStringLiteral("practices/") + practice);
+    }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QString s_demo, s_from, s_to;
+};
+
+TEST_F(DemoOfficeTest, MakesAWeekOfDocumentsInItsOwnFoldersAndRefusesToOverwrite)
+{
+    // Three Lakeside documents, four Northgate and one Riverside a day, Monday to Friday.
+    const std::map<QString, int> expected = {
+        {"Lakeside Family Practice", 15}, {"Northgate Cardiology", 20}, {"Riverside Pediatrics", 5}};
+    for (const auto &[practice, count] : expected)
+        EXPECT_EQ(QDir(practiceFolder(practice)).entryList({QStringLiteral("*.doc")}, QDir::Files).size(), count) << practice.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("config/settings.sqlite"))));
+    EXPECT_TRUE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("program/QLM Database.mdb"))));
+    EXPECT_TRUE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("program/QLM Invoice.doc"))));
+    EXPECT_FALSE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("program/quillmate"))));
+
+    const Outcome again = quillmate({QStringLiteral("--demo"), s_demo});
+    EXPECT_EQ(again.code, 2);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already holds an office"))) << again.err.toStdString();
+    // A folder with other files in it is not made into an office either.
+    const Outcome busy = quillmate({QStringLiteral("--demo"), QDir(s_demo).filePath(QStringLiteral("practices"))});
+    EXPECT_EQ(busy.code, 2);
+    EXPECT_TRUE(busy.err.contains(QStringLiteral("is not empty; choose a new or empty folder"))) << busy.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(s_demo).filePath(QStringLiteral("practices/config"))));
+}
+
+TEST_F(DemoOfficeTest, BillsLakesideInTwoJobsToTheTotalsOfItsDocuments)
+{
+    // Lakeside counts laid-out lines; the comments property (lines added by formatting) comes off
+    // the typist's count only. Its invoice bills each doctor's lines of a day at $0.145 a line,
+    // each amount rounded to the cent.
+    const QString practice = QStringLiteral("Lakeside Family Practice");
+    const QDir folder(practiceFolder(practice));
+    qint64 documents = 0, lines = 0;
+    std::map<std::pair<QString, QString>, qint64> perDayDoctor; // (date prefix, doctor) -> lines
+    for (const QString &name : folder.entryList({QStringLiteral("*.doc")}, QDir::Files)) {
+        Document doc = office().open(folder.filePath(name));
+        const qint64 count = doc.statistics().lines;
+        doc.close(false);
+        ++documents;
+        lines += count;
+        const QString doctor = name.contains(QStringLiteral("li.doc")) ? QStringLiteral("KL") : QStringLiteral("JRM");
+        perDayDoctor[{name.section(QLatin1Char(' '), 0, 0), doctor}] += count;
+    }
+    qint64 cents = 0;
+    for (const auto &[key, quantity] : perDayDoctor)
+        cents += std::llround(quantity * 14.5);
+
+    const QString report = s_dir->filePath(QStringLiteral("lakeside.rpt"));
+    const QString invoice = s_dir->filePath(QStringLiteral("lakeside invoice.pdf"));
+    const Outcome bill = quillmate({QStringLiteral("--office"), s_demo, QStringLiteral("bill"), QStringLiteral("--practice"),
+                                QStringLiteral("lakeside family practice"), QStringLiteral("--from"), s_from,
+                                QStringLiteral("--to"), s_to, QStringLiteral("--report"), report,
+                                QStringLiteral("--invoice-pdf"), invoice, QStringLiteral("--jobs"), QStringLiteral("2")});
+    ASSERT_EQ(bill.code, 0) << bill.err.toStdString();
+    EXPECT_TRUE(bill.out.startsWith(QStringLiteral("%1 %2-%3: %4 documents, %5 lines, total %6\n")
+                                        .arg(practice, s_from, s_to)
+                                        .arg(documents)
+                                        .arg(lines)
+                                        .arg(dollars(cents))))
+        << bill.out.toStdString();
+    EXPECT_TRUE(bill.out.contains(QStringLiteral("Report file: ") + report));
+    EXPECT_TRUE(bill.out.contains(QStringLiteral("Invoice PDF: ") + invoice));
+    // Not a terminal: one plain progress line per document.
+    EXPECT_EQ(bill.err.count(QStringLiteral("Billing ")), documents) << bill.err.toStdString();
+
+    ReportFile::Reader reader;
+    ASSERT_TRUE(reader.read(report)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.contents().practice, practice);
+    ASSERT_EQ(reader.contents().rows.size(), documents);
+    qint64 fileLines = 0, transLines = 0;
+    for (const QStringList &row : reader.contents().rows) {
+        fileLines += row.at(5).toLongLong();
+        transLines += row.at(6).toLongLong();
+    }
+    EXPECT_EQ(fileLines, lines);
+    EXPECT_EQ(transLines, lines - 5 * 2); // each day's Li note says formatting added 2 lines
+    EXPECT_TRUE(pdfText(invoice).contains(dollars(cents))) << pdfText(invoice).toStdString();
+}
+
+TEST_F(DemoOfficeTest, BillsNorthgateByCharactersInOneJob)
+{
+    // 65 characters (blanks included) make a line, halves to the even neighbour; labels too.
+    const QString practice = QStringLiteral("Northgate Cardiology");
+    const QDir folder(practiceFolder(practice));
+    qint64 lines = 0;
+    std::fesetround(FE_TONEAREST);
+    const QStringList names = folder.entryList({QStringLiteral("*.doc")}, QDir::Files);
+    for (const QString &name : names) {
+        Document doc = office().open(folder.filePath(name));
+        lines += static_cast<qint64>(std::nearbyint(doc.statistics().charactersWithSpaces / 65.0));
+        doc.close(false);
+    }
+    const Outcome bill = quillmate({QStringLiteral("--office"), s_demo, QStringLiteral("bill"), QStringLiteral("--practice"),
+                                practice, QStringLiteral("--from"), s_from, QStringLiteral("--to"), s_to});
+    ASSERT_EQ(bill.code, 0) << bill.err.toStdString();
+    EXPECT_TRUE(bill.out.startsWith(QStringLiteral("%1 %2-%3: %4 documents, %5 lines, total ")
+                                        .arg(practice, s_from, s_to)
+                                        .arg(names.size())
+                                        .arg(lines)))
+        << bill.out.toStdString();
+}
+
+// A small office written here: the sample practices with empty folders, in a settings store
+// the program finds through XDG_CONFIG_HOME.
+class BillArgumentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore store(m_dir.filePath(QStringLiteral("config/Quillmate/settings.sqlite")));
+        SampleOffice::writeSettings(store, m_dir.filePath(QStringLiteral("practices")));
+        store.save(QStringLiteral("Riverside Pediatrics"), QStringLiteral("BillingUnits"), QString());
+        QDir(m_dir.filePath(QStringLiteral("practices/Northgate Cardiology"))).removeRecursively();
+    }
+
+    Outcome bill(const QStringList &args) { return quillmate(QStringList{QStringLiteral("bill")} + args, config()); }
+    QString config() const { return m_dir.filePath(QStringLiteral("config")); }
+    QString lakeside() const { return m_dir.filePath(QStringLiteral("practices/Lakeside Family Practice")); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(BillArgumentsTest, EveryBadArgumentEndsWithCodeTwoAndOneLine)
+{
+    const QStringList dates = {"--from", "12/1/2026", "--to", "12/7/2026"};
+    const QStringList lakesidePractice = {"--practice", "Lakeside Family Practice"};
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{}, "quillmate bill: --practice is missing (see quillmate --help)"},
+        {lakesidePractice + QStringList{"--from", "12/1/2026"}, "quillmate bill: --to is missing (see quillmate --help)"},
+        {lakesidePractice + dates + QStringList{"--colour", "red"}, "quillmate bill: unknown argument \"--colour\" (see quillmate --help)"},
+        {lakesidePractice + QStringList{"--from", "2026-12-01", "--to", "12/7/2026"},
+         "quillmate bill: --from \"2026-12-01\" is not a date in the form M/D/YYYY"},
+        {lakesidePractice + QStringList{"--from", "12/1/2026", "--to", "2/30/2027"},
+         "quillmate bill: --to \"2/30/2027\" is not a date in the form M/D/YYYY"},
+        {lakesidePractice + QStringList{"--from", "12/7/2026", "--to", "12/1/2026"}, "quillmate bill: --from 12/7/2026 is after --to 12/1/2026"},
+        {lakesidePractice + dates + QStringList{"--jobs", "0"}, "quillmate bill: --jobs \"0\" is not a number from 1 to 8"},
+        {lakesidePractice + dates + QStringList{"--jobs"}, "quillmate bill: --jobs needs a value"},
+        {lakesidePractice + lakesidePractice + dates, "quillmate bill: --practice is given twice"},
+        {QStringList{"--practice", "Hillside Clinic"} + dates,
+         "quillmate bill: there is no practice \"Hillside Clinic\" (practices: Lakeside Family Practice, Northgate Cardiology, "
+         "Riverside Pediatrics)"},
+        {QStringList{"--practice", "Northgate Cardiology"} + dates,
+         "quillmate bill: the folder of Northgate Cardiology cannot be read: " + m_dir.filePath("practices/Northgate Cardiology")},
+        {QStringList{"--practice", "Riverside Pediatrics"} + dates,
+         "quillmate bill: The billing terms of Riverside Pediatrics are not complete: its Billing Units (and, for character "
+         "lines, its Characters per Line) have not been saved. Please go to the Billing Information screen of Riverside "
+         "Pediatrics, save its terms, then try again."},
+        {lakesidePractice + dates + QStringList{"--merge", m_dir.filePath("none.rpt")},
+         "quillmate bill: the report file to merge " + m_dir.filePath("none.rpt") + " cannot be read"},
+        {lakesidePractice + dates + QStringList{"--report", m_dir.filePath("no/such/folder/a.rpt")},
+         "quillmate bill: --report " + m_dir.filePath("no/such/folder/a.rpt") + ": its folder does not exist or cannot be written"},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = bill(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err.trimmed(), c.message) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+
+    const Outcome noOffice = quillmate({"--office", m_dir.filePath("practices"), "bill"});
+    EXPECT_EQ(noOffice.code, 2);
+    EXPECT_EQ(noOffice.err.trimmed(), "quillmate: " + m_dir.filePath("practices") +
+                                          " holds no office (make one with quillmate --demo DIR)");
+}
+
+TEST_F(BillArgumentsTest, DocumentsThatCannotBeBilledAreListedWithCodeOne)
+{
+    // An unreadable file, a note whose doctor nobody knows (the question is answered No) and a
+    // good note: the good one is billed, the two others are listed.
+    QFile broken(QDir(lakeside()).filePath("12-1 broken.doc"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a document");
+    broken.close();
+    SampleOffice::writeDocument(office(), QDir(lakeside()).filePath("12-2 stranger.doc"),
+                                {"PATIENT: Ann Lee", "Seen for a cough.", "Q. R. Stranger, M.D.", "QRS/jd"});
+    SampleOffice::writeDocument(office(), QDir(lakeside()).filePath("12-2 morgan.doc"),
+                                SampleOffice::document("12-1 morgan.doc").paragraphs);
+    const QString report = m_dir.filePath("out.rpt");
+    const Outcome r = bill({"--practice", "Lakeside Family Practice", "--from", "12/1/2026", "--to", "12/2/2026", "--report", report});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("quillmate: 12-1 broken.doc cannot be read as a document.")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("quillmate: QLM does not recognize the person that dictated 12-2 stranger.doc."));
+    EXPECT_TRUE(r.err.contains("quillmate bill: not billed: " + QDir(lakeside()).filePath("12-1 broken.doc")));
+    EXPECT_TRUE(r.err.contains("quillmate bill: not billed: " + QDir(lakeside()).filePath("12-2 stranger.doc")));
+    EXPECT_FALSE(r.err.contains("not billed: " + QDir(lakeside()).filePath("12-2 morgan.doc")));
+    EXPECT_TRUE(r.out.contains("Lakeside Family Practice 12/1/2026-12/2/2026: 1 documents,")) << r.out.toStdString();
+    ReportFile::Reader reader;
+    ASSERT_TRUE(reader.read(report));
+    ASSERT_EQ(reader.contents().rows.size(), 1);
+    EXPECT_EQ(reader.contents().rows.first().at(3), "12-2 morgan.doc");
+
+    // Dates without any document: nothing billed, nothing written.
+    const Outcome none = bill({"--practice", "Lakeside Family Practice", "--from", "1/5/2027", "--to", "1/6/2027", "--report",
+                           m_dir.filePath("none.rpt")});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.err.contains("No billing files were found")) << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("none.rpt")));
+}
+
+} // namespace
