@@ -104,8 +104,8 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdSelectAll, "cmdSelectAll", QStringLiteral("Check All"));
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
-    // Cover letters and printing are not part of this window yet.
-    for (QPushButton *later : {cmdLettersLabels, cmdPrint})
+    // Cover letters are not part of this window yet.
+    for (QPushButton *later : {cmdLettersLabels})
         notAvailableYet(later);
 
     auto *lists = new QHBoxLayout;
@@ -128,6 +128,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     connect(cmdAddProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdAddProject_Click);
     connect(cmdRemoveProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRemoveProject_Click);
     connect(cmdFormat, &QPushButton::clicked, this, &frmQLMProjectForm::cmdFormat_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmQLMProjectForm::cmdPrint_Click);
     connect(cmdRenameFiles, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRenameFiles_Click);
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
     connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);
@@ -141,7 +142,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
 
     projectFiles.clear();
     ResetGrid();
-    blnPrintableForm = false; // printing comes with the formatting pipeline
+    blnPrintableForm = true;
     blnSavableForm = false;
     if (auto *main = frmQLMMainForm::instance())
         if (QAction *a = main->action(kCreateAppendReferral))

@@ -50,14 +50,18 @@ public:
     void cmdAddProject_Click();
     void cmdRemoveProject_Click();
     void cmdFormat_Click(); // in ProjectFormat.cpp
+    void cmdPrint_Click();  // in ProjectPrinting.cpp
     void cmdRenameFiles_Click();
     void cmdSelectAll_Click();
     void cmdUnselectAll_Click();
     void cmdClose_Click();
 
     bool queryClose() override;
+    // File > Print runs the window's Print.
+    void Print() override { cmdPrint_Click(); }
 
 private:
+    friend class ProjectPrinter;
     struct AddContext;
 
     void ResetGrid();
