@@ -11,6 +11,8 @@ packages=(
   sqlite3
   libsodium-dev
 )
+# The project printing test runs a private CUPS scheduler with a queue of its own.
+packages+=(cups-daemon cups-client)
 
 missing=()
 for p in "${packages[@]}"; do
