@@ -143,7 +143,8 @@ protected:
             probe.printOut(options);
         } catch (const WordError &e) {
             probe.close(false);
-            GTEST_SKIP() << "This LibreOffice does not print to CUPS queues (" << e.description().toStdString() << ")";
+            GTEST_SKIP() << "This LibreOffice does not print to CUPS queues (" << e.description().toStdString()
+                         << "); Debian's libreoffice-writer-nogui is built without the print service";
         }
         probe.close(false);
         QElapsedTimer clock;
