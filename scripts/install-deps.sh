@@ -15,6 +15,8 @@ packages=(
   # The desktop entry's test.
   desktop-file-utils
 )
+# The project printing test runs a private CUPS scheduler with a queue of its own.
+packages+=(cups-daemon cups-client)
 
 missing=()
 for p in "${packages[@]}"; do

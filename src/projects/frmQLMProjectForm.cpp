@@ -104,9 +104,6 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdSelectAll, "cmdSelectAll", QStringLiteral("Check All"));
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
-    // Printing is not part of this window yet.
-    for (QPushButton *later : {cmdPrint})
-        notAvailableYet(later);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(lstSourceProjectFiles, 1);
@@ -129,6 +126,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     connect(cmdRemoveProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRemoveProject_Click);
     connect(cmdFormat, &QPushButton::clicked, this, &frmQLMProjectForm::cmdFormat_Click);
     connect(cmdLettersLabels, &QPushButton::clicked, this, &frmQLMProjectForm::cmdLettersLabels_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmQLMProjectForm::cmdPrint_Click);
     connect(cmdRenameFiles, &QPushButton::clicked, this, &frmQLMProjectForm::cmdRenameFiles_Click);
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
     connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);
@@ -142,7 +140,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
 
     projectFiles.clear();
     ResetGrid();
-    blnPrintableForm = false; // printing comes with the formatting pipeline
+    blnPrintableForm = true;
     blnSavableForm = false;
     if (auto *main = frmQLMMainForm::instance())
         if (QAction *a = main->action(kCreateAppendReferral))

@@ -51,15 +51,19 @@ public:
     void cmdRemoveProject_Click();
     void cmdFormat_Click(); // in ProjectFormat.cpp
     void cmdLettersLabels_Click(); // in CoverLetters.cpp
+    void cmdPrint_Click();  // in ProjectPrinting.cpp
     void cmdRenameFiles_Click();
     void cmdSelectAll_Click();
     void cmdUnselectAll_Click();
     void cmdClose_Click();
 
     bool queryClose() override;
+    // File > Print runs the window's Print.
+    void Print() override { cmdPrint_Click(); }
 
 private:
     friend class LettersLabels; // Create Cover Letters/Labels (CoverLetters.cpp)
+    friend class ProjectPrinter;
     struct AddContext;
 
     void ResetGrid();

@@ -101,6 +101,10 @@ void writeDoctor(SettingsStore &store, const PracticeData &practice, const Docto
     put("DictationSummary", QStringLiteral("0"));
     put("PrintHardcopy", QStringLiteral("1"));
     put("ResaveFile", QStringLiteral("0"));
+    // Printing: notes and letters' continued pages on white paper, first pages on letterhead.
+    put("NotePaperType", QStringLiteral("2"));
+    put("LetterPaperType", QStringLiteral("1"));
+    put("LetterPage2sPaperType", QStringLiteral("2"));
     writeProfile(store, s, doctor.initials, odd);
 }
 

@@ -5,12 +5,15 @@
 #include "frmQLMMainForm.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmQLMProgress::frmQLMProgress(QWidget *parent)
@@ -174,4 +177,45 @@ bool ProgressWindow::cancelled()
         qApp->removeEventFilter(m_inputGate);
     }
     return m_cancelled;
+}
+
+bool ProgressWindow::wait(qint64 msecs, const QString &what)
+{
+    if (msecs <= 0)
+        return true;
+    auto *stop = new QPushButton(QStringLiteral("Stop Waiting"), m_window);
+    stop->setObjectName(QStringLiteral("cmdStopWaiting"));
+    m_window->layout()->addWidget(stop);
+    stop->show();
+    const QString before = m_window->lblMessage->text();
+    InputGate gate(m_window, nullptr);
+    QEventLoop loop;
+    bool cut = false;
+    QObject::connect(stop, &QPushButton::clicked, &loop, [&] {
+        cut = true;
+        loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    const auto show = [&] {
+        const qint64 left = msecs - clock.elapsed();
+        if (left <= 0) {
+            loop.quit();
+            return;
+        }
+        m_window->lblMessage->setText(what + QStringLiteral(" ") + QString::number((left + 999) / 1000)
+                                      + QStringLiteral(" seconds left."));
+        tick.start(int(std::min<qint64>(left, 250)));
+    };
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, &loop, show);
+    show();
+    qApp->installEventFilter(&gate);
+    if (clock.elapsed() < msecs)
+        loop.exec();
+    qApp->removeEventFilter(&gate);
+    delete stop;
+    m_window->lblMessage->setText(before);
+    return !cut;
 }

@@ -50,6 +50,11 @@ public:
     void offerCancel();
     bool cancelled();
 
+    // Waits `msecs` with the window repainting and only its own button taking clicks: the label
+    // reads `what` and the seconds left, and "Stop Waiting" (cmdStopWaiting) ends the wait early.
+    // False when the user cut it short.
+    bool wait(qint64 msecs, const QString &what);
+
     frmQLMProgress *window() const { return m_window; }
 
 private:

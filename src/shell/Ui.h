@@ -49,6 +49,8 @@ public:
         QString pdfFile;
         int copies = 1;
         QString pages; // empty: all pages; otherwise "1,3,5-7"
+        // Set: "PDF file in a folder", one numbered PDF per print call in this folder.
+        QString pdfFolder;
     };
 
     virtual ~Ui() = default;
@@ -68,6 +70,12 @@ public:
     virtual std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies)
     {
         (void)copies;
+        return print(title, pageCount);
+    }
+    // The print dialog of work sent in many print calls: the system's printers, and "PDF file in
+    // a folder" (pdfFolder) instead of a single PDF file; copies, no page range.
+    virtual std::optional<PrintChoice> printBatches(const QString &title, int pageCount)
+    {
         return print(title, pageCount);
     }
     // Runs a window modally and returns its result code.

@@ -126,6 +126,13 @@ using TableLine = QList<TableCell>;
 
 class Selection;
 
+// A stretch of a document that begins at its start or at a manual page break.
+struct PageSection
+{
+    int firstPage = 1; // the printed page it begins on
+    QString text;      // its paragraphs, each ended by "\r" but the last; tables left out
+};
+
 class Document
 {
 public:
@@ -177,6 +184,9 @@ public:
     int cellLineCount(int table, int row, int column) const;
 
     bool operator==(const Document &other) const { return d == other.d; }
+
+    // The document cut at its manual page breaks, in order (WordPages.cpp).
+    QList<PageSection> pageSections() const;
 
 private:
     friend class WordApp;
@@ -245,6 +255,9 @@ public:
     // cells marked bold become bold. A line longer than the row is cut at the table's edge. The
     // selection ends at the end of the last cell typed. Not in a table: 4198.
     void typeTable(const QList<TableLine> &lines);
+
+    // The printed page on which the selection starts (WordPages.cpp).
+    int startPage() const;
 
 private:
     friend class Document;

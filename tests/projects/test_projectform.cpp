@@ -416,9 +416,9 @@ TEST_F(ProjectCommandTest, TranscriptionProjectsOpensTheProjectWindow)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "QLM - Project Window");
     EXPECT_EQ(form->FGStatus->rowCount(), 1);
-    // File > Print stays off until the window can print.
-    EXPECT_FALSE(form->blnPrintableForm);
-    EXPECT_FALSE(main.action("mnuPrint")->isEnabled());
+    // File > Print runs the window's Print.
+    EXPECT_TRUE(form->blnPrintableForm);
+    EXPECT_TRUE(main.action("mnuPrint")->isEnabled());
     EXPECT_FALSE(form->blnSavableForm);
     EXPECT_TRUE(main.action("mnuCreateAppendReferralDatabase")->isEnabled());
     EXPECT_EQ(main.statusText(), "Ready");
