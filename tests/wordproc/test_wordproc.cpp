@@ -393,8 +393,17 @@ TEST_F(WordProcTest, PageListsAndCopiesReachThePdf)
         ADD_FAILURE() << "unknown printer accepted";
     } catch (const WordError &e) {
         EXPECT_EQ(e.number(), WordError::CommandFailed);
-        EXPECT_TRUE(e.description().contains(toPrinter.printer)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith("The printer \"No Such Printer\" is not available. The print service says: "))
+            << e.description().toStdString();
     }
+    // The pages made for the printer do not outlive the attempt.
+    QStringList left;
+    const QDir temp(QDir::tempPath());
+    const QStringList offices = temp.entryList({QStringLiteral("quillmate-office-%1-*").arg(getpid())}, QDir::Dirs);
+    ASSERT_FALSE(offices.isEmpty());
+    for (const QString &office : offices)
+        left += QDir(temp.filePath(office + QStringLiteral("/tmp"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(WordProcTest, FindCodesDirectionsAndWrap)
