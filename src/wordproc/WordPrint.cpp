@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 using namespace wordproc_detail;
@@ -31,17 +32,19 @@ void sendToPrintService(const QString &pdf, const QString &printer, int copies, 
         args << QStringLiteral("-d") << printer;
     args << QStringLiteral("-n") << QString::number(copies) << QStringLiteral("-o") << QStringLiteral("collate=true")
          << QStringLiteral("-t") << title << QStringLiteral("--") << pdf;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("lp"));
     QProcess lp;
     // The print service answers in the language of this program's own messages.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     lp.setProcessEnvironment(env);
-    lp.start(QStringLiteral("lp"), args);
-    if (!lp.waitForStarted(10000))
+    if (!program.isEmpty())
+        lp.start(program, args);
+    if (program.isEmpty() || !lp.waitForStarted(10000))
         throw WordError(WordError::CommandFailed,
                         QStringLiteral("The print service's lp command could not be run (%1); the CUPS client (cups-client) must be "
                                        "installed to print.")
-                            .arg(lp.errorString()));
+                            .arg(program.isEmpty() ? QStringLiteral("not found") : lp.errorString()));
     if (!lp.waitForFinished(120000)) {
         lp.kill();
         lp.waitForFinished(5000);
@@ -56,6 +59,9 @@ void sendToPrintService(const QString &pdf, const QString &printer, int copies, 
         said = lp.exitStatus() == QProcess::NormalExit ? QStringLiteral("lp ended with status %1.").arg(lp.exitCode())
                                                        : QStringLiteral("lp stopped unexpectedly.");
     said.replace(u'\n', u' ');
+    // lp names itself by the path it was started from.
+    if (said.startsWith(program + QLatin1Char(':')))
+        said.replace(0, program.size(), QStringLiteral("lp"));
     QString message;
     if (!printer.isEmpty())
         message = QStringLiteral("The printer \"%1\" is not available.").arg(printer);

@@ -257,9 +257,8 @@ TEST_F(CupsPrintTest, APrinterTheServiceDoesNotKnowIsNamed)
         ADD_FAILURE() << "an unknown printer took the job";
     } catch (const WordError &e) {
         EXPECT_EQ(e.number(), WordError::CommandFailed);
-        EXPECT_TRUE(e.description().startsWith("The printer \"Front Desk Laser\" is not available. The print service says: "))
-            << e.description().toStdString();
-        EXPECT_TRUE(e.description().endsWith("lp: Error - The printer or class does not exist.")) << e.description().toStdString();
+        EXPECT_EQ(e.description(), "The printer \"Front Desk Laser\" is not available. The print service says: lp: Error - "
+                                   "The printer or class does not exist.");
     }
     doc.close(false);
     EXPECT_EQ(CupsQueue::instance().jobs().size(), jobsBefore);
