@@ -1,8 +1,7 @@
-// Printing a project through the print service: a private CUPS scheduler made for this test
-// program, with one queue whose backend keeps every job as a file in a folder. The office must
-// see the scheduler from its start, so this is a test program of its own. Skipped where no
-// scheduler can run here (CUPS not installed, or not run as root), or where the office cannot
-// print to the print service at all.
+// Printing through the print service: a private CUPS scheduler made for this test program, with
+// one queue whose backend keeps every job as a file in a folder, with the copies and title it was
+// given. CUPS_SERVER points the whole program at that scheduler, so this is a test program of its
+// own. Skipped only where no scheduler can run here (CUPS not installed, or not run as root).
 
 #include "PrintedPdf.h"
 #include "ProjectTest.h"
@@ -11,6 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,13 +40,53 @@ public:
     // Why the queue is not there; empty when it is.
     QString unavailable() const { return m_unavailable; }
     QString outFolder() const { return m_dir.filePath(QStringLiteral("out")); }
-    // The jobs the queue received, in the order they came.
-    QStringList jobs() const
+    struct Job
     {
-        QStringList out;
-        for (const QString &f : QDir(outFolder()).entryList(QDir::Files, QDir::Time | QDir::Reversed))
-            out.append(QDir(outFolder()).filePath(f));
-        return out;
+        QString file; // what the printer got
+        int copies = 0;
+        QString title;
+    };
+    // The jobs the queue has finished, in the order they came.
+    std::vector<Job> jobs() const
+    {
+        std::map<int, Job> byNumber;
+        const QDir out(outFolder());
+        for (const QString &f : out.entryList({QStringLiteral("job-*.out")}, QDir::Files)) {
+            const QString base = QFileInfo(f).completeBaseName();
+            Job job;
+            job.file = out.filePath(f);
+            QFile info(out.filePath(base + QStringLiteral(".info")));
+            if (info.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : info.readAll().split('\n')) {
+                    if (line.startsWith("copies="))
+                        job.copies = line.mid(7).toInt();
+                    else if (line.startsWith("title="))
+                        job.title = QString::fromUtf8(line.mid(6));
+                }
+            byNumber[base.mid(4).toInt()] = job;
+        }
+        std::vector<Job> list;
+        for (const auto &[number, job] : byNumber)
+            list.push_back(job);
+        return list;
+    }
+    // Waits a little for the queue to have finished count jobs; the jobs it has then.
+    std::vector<Job> waitForJobs(size_t count) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (jobs().size() < count && clock.elapsed() < 10000)
+            QThread::msleep(50);
+        return jobs();
+    }
+    // Runs lpadmin against the private scheduler; its complaint, empty when it did the job.
+    static QString lpadmin(const QStringList &args)
+    {
+        QProcess admin;
+        admin.start(QStringLiteral("/usr/sbin/lpadmin"), args);
+        if (!admin.waitForFinished(10000) || admin.exitStatus() != QProcess::NormalExit || admin.exitCode() != 0)
+            return QStringLiteral("lpadmin ") + args.join(u' ') + QStringLiteral(": ") + QString::fromUtf8(admin.readAllStandardError());
+        return {};
     }
 
 private:
@@ -88,6 +130,7 @@ private:
                      "#!/bin/sh\nif [ $# -eq 0 ]; then echo 'direct qlmout \"Unknown\" \"Quillmate test output\"'; exit 0; fi\n"
                      "dir=\"${DEVICE_URI#qlmout:}\"\n"
                      "if [ $# -ge 6 ]; then cat \"$6\" > \"$dir/job-$1.tmp\"; else cat > \"$dir/job-$1.tmp\"; fi\n"
+                     "printf 'copies=%s\\ntitle=%s\\n' \"$4\" \"$3\" > \"$dir/job-$1.info\"\n"
                      "mv \"$dir/job-$1.tmp\" \"$dir/job-$1.out\"\n");
         if (!written)
             return QStringLiteral("the scheduler's files cannot be written");
@@ -104,15 +147,11 @@ private:
             QThread::msleep(50);
         if (!QFileInfo::exists(d + QStringLiteral("/cups.sock")))
             return QStringLiteral("cupsd does not listen");
-        // The office started after this sees the private scheduler only.
+        // lp run by this program from now on talks to the private scheduler only.
         qputenv("CUPS_SERVER", (d + QStringLiteral("/cups.sock")).toUtf8());
-        QProcess admin;
-        admin.start(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                                          QStringLiteral("qlmout:") + outFolder(), QStringLiteral("-m"),
-                                                          QStringLiteral("raw")});
-        if (!admin.waitForFinished(10000) || admin.exitCode() != 0)
-            return QStringLiteral("lpadmin cannot make the queue: ") + QString::fromUtf8(admin.readAllStandardError());
-        return {};
+        const QString made = lpadmin({QStringLiteral("-p"), kQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                      QStringLiteral("qlmout:") + outFolder(), QStringLiteral("-m"), QStringLiteral("raw")});
+        return made.isEmpty() ? QString() : QStringLiteral("the test queue cannot be made: ") + made;
     }
 
     QTemporaryDir m_dir{QStringLiteral("/tmp/qlm-cups-XXXXXX")};
@@ -131,33 +170,22 @@ protected:
         if (!CupsQueue::instance().unavailable().isEmpty())
             GTEST_SKIP() << "No CUPS queue: " << CupsQueue::instance().unavailable().toStdString();
         ProjectTest::SetUp();
-        settings().save("Settings", "PrinterMaxPages", "50");
-        settings().save("Settings", "PagesPerMinute", "600000");
-        settings().save("Lakeside Family Practice", "JRMNotePaperType", "2");
-        // An office built without the print service (Debian's "nogui" LibreOffice) knows no
-        // CUPS queue at all: there is then nothing this test can show.
-        Document probe = word().addFromTemplate(QString());
-        PrintOptions options;
-        options.printer = kQueue;
-        try {
-            probe.printOut(options);
-        } catch (const WordError &e) {
-            probe.close(false);
-            GTEST_SKIP() << "This LibreOffice does not print to CUPS queues (" << e.description().toStdString()
-                         << "); Debian's libreoffice-writer-nogui is built without the print service";
-        }
-        probe.close(false);
-        QElapsedTimer clock;
-        clock.start();
-        while (CupsQueue::instance().jobs().isEmpty() && clock.elapsed() < 10000)
-            QThread::msleep(100);
-        jobsBefore = int(CupsQueue::instance().jobs().size());
+        jobsBefore = CupsQueue::instance().jobs().size();
     }
-    int jobsBefore = 0;
+    // The jobs this test sent, once the queue has finished count of them.
+    std::vector<CupsQueue::Job> newJobs(size_t count)
+    {
+        std::vector<CupsQueue::Job> all = CupsQueue::instance().waitForJobs(jobsBefore + count);
+        return {all.begin() + qsizetype(jobsBefore), all.end()};
+    }
+    size_t jobsBefore = 0;
 };
 
-TEST_F(CupsPrintTest, APageListReachesThePrintQueue)
+TEST_F(CupsPrintTest, AProjectReachesThePrintQueue)
 {
+    settings().save("Settings", "PrinterMaxPages", "50");
+    settings().save("Settings", "PagesPerMinute", "600000");
+    settings().save("Lakeside Family Practice", "JRMNotePaperType", "2");
     add({typed("12-5 morgan.doc", {"alpha first page", "JRM/jd"})});
     Ui::PrintChoice choice;
     choice.printer = kQueue;
@@ -168,21 +196,70 @@ TEST_F(CupsPrintTest, APageListReachesThePrintQueue)
     form->cmdPrint->click();
     EXPECT_EQ(form->cell(0, frmQLMProjectForm::ColPrinted), "Printed");
 
-    QElapsedTimer clock;
-    clock.start();
-    while (CupsQueue::instance().jobs().size() <= jobsBefore && clock.elapsed() < 10000)
-        QThread::msleep(100);
-    const QStringList jobs = CupsQueue::instance().jobs().mid(jobsBefore);
-    ASSERT_EQ(jobs.size(), 1);
-    QFile job(jobs.first());
-    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
-    const QByteArray head = job.read(4);
-    job.close();
-    // The office sends the page as PDF or PostScript; either way it names the text.
-    if (head == "%PDF") {
-        EXPECT_EQ(PrintedPdf::pageCount(jobs.first()), 1);
-        EXPECT_TRUE(PrintedPdf::text(jobs.first()).contains("alpha first page"));
-    } else {
-        EXPECT_EQ(head.left(2), "%!");
+    const std::vector<CupsQueue::Job> jobs = newJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "12-5 morgan.doc");
+    EXPECT_EQ(jobs[0].copies, 1);
+    EXPECT_EQ(PrintedPdf::pageCount(jobs[0].file), 1);
+    EXPECT_TRUE(PrintedPdf::text(jobs[0].file).contains("alpha first page"));
+}
+
+// The page list goes once, the copies are the print service's; the default destination is used
+// when no printer is named, and its absence is said plainly.
+TEST_F(CupsPrintTest, PagesCopiesAndTheDefaultPrinter)
+{
+    Document doc = word().addFromTemplate(QString());
+    Selection sel = doc.selection();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            sel.insertBreak();
+        sel.typeText(QStringLiteral("Queue page %1").arg(page));
     }
+    PrintOptions options;
+    options.printer = kQueue;
+    options.pages = "1, 3";
+    options.copies = 2;
+    doc.printOut(options);
+    std::vector<CupsQueue::Job> jobs = newJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].copies, 2);
+    EXPECT_EQ(jobs[0].title, doc.name());
+    const QStringList pages = PrintedPdf::pages(jobs[0].file);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Queue page 1")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("Queue page 3")) << pages[1].toStdString();
+
+    PrintOptions standard;
+    try {
+        doc.printOut(standard);
+        ADD_FAILURE() << "printed with no default printer";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::CommandFailed);
+        EXPECT_TRUE(e.description().startsWith("No printer is installed.")) << e.description().toStdString();
+    }
+    ASSERT_EQ(CupsQueue::lpadmin({"-d", kQueue}), "");
+    doc.printOut(standard);
+    jobs = newJobs(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].copies, 1);
+    EXPECT_EQ(PrintedPdf::pageCount(jobs[1].file), 3);
+    doc.close(false);
+}
+
+TEST_F(CupsPrintTest, APrinterTheServiceDoesNotKnowIsNamed)
+{
+    Document doc = word().addFromTemplate(QString());
+    doc.selection().typeText("unsent");
+    PrintOptions options;
+    options.printer = "Front Desk Laser";
+    try {
+        doc.printOut(options);
+        ADD_FAILURE() << "an unknown printer took the job";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.number(), WordError::CommandFailed);
+        EXPECT_EQ(e.description(), "The printer \"Front Desk Laser\" is not available. The print service says: lp: Error - "
+                                   "The printer or class does not exist.");
+    }
+    doc.close(false);
+    EXPECT_EQ(CupsQueue::instance().jobs().size(), jobsBefore);
 }

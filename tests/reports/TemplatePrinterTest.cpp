@@ -293,8 +293,8 @@ TEST_F(DirectoryTest, AFailedPrintIsNeverCalledComplete)
     Ui::PrintChoice printer;
     printer.printer = "No Such Printer";
     TemplatePrinter::setDirectTarget(printer);
-    m_ui->expectMessage("We have a problem in mnuReportsTransPhoneFax!\n\nError Number: 4198\n\n"
-                        "Error: The printer \"No Such Printer\" is not available.");
+    m_ui->expectMessageContaining("We have a problem in mnuReportsTransPhoneFax!\n\nError Number: 4198\n\n"
+                                  "Error: The printer \"No Such Printer\" is not available. The print service says: ");
     Directories::printTransDirectory(word());
     Document d = word().open(kept("QLM TempTransDirectory.doc"));
     EXPECT_TRUE(d.text().contains("Jane Doe"));

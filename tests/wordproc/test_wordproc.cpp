@@ -418,8 +418,28 @@ TEST_F(WordProcTest, PageListsAndCopiesReachThePdf)
         ADD_FAILURE() << "unknown printer accepted";
     } catch (const WordError &e) {
         EXPECT_EQ(e.number(), WordError::CommandFailed);
-        EXPECT_TRUE(e.description().contains(toPrinter.printer)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith("The printer \"No Such Printer\" is not available. The print service says: lp: "))
+            << e.description().toStdString();
     }
+    // Without the print service's client there is no printing, and the user is told why.
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", path(QStringLiteral("no-programs")).toUtf8());
+    try {
+        doc.printOut(toPrinter);
+        ADD_FAILURE() << "printed without lp";
+    } catch (const WordError &e) {
+        EXPECT_EQ(e.description(), "The print service's lp command could not be run (not found); the CUPS client (cups-client) "
+                                   "must be installed to print.");
+    }
+    qputenv("PATH", searchPath);
+    // The pages made for the printer do not outlive the attempts.
+    QStringList left;
+    const QDir temp(QDir::tempPath());
+    const QStringList offices = temp.entryList({QStringLiteral("quillmate-office-%1-*").arg(getpid())}, QDir::Dirs);
+    ASSERT_FALSE(offices.isEmpty());
+    for (const QString &office : offices)
+        left += QDir(temp.filePath(office + QStringLiteral("/tmp"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(WordProcTest, FindCodesDirectionsAndWrap)
