@@ -317,15 +317,7 @@ int run(const Options &options)
 
     // The report as the billing window makes it: merged rows first, then the new ones, sorted
     // and subtotalled (a document billed twice is kept once).
-    ReportRows rows;
-    for (ReportRow r : merged.rows) {
-        if (r.at(ReportColumn::BillingDate).trimmed().isEmpty())
-            continue;
-        r[ReportColumn::Doctor] = r.at(ReportColumn::Doctor).trimmed();
-        rows.append(r);
-    }
-    for (const BillingEntry &e : entries)
-        rows.append(e.reportRow());
+    ReportRows rows = withBilledEntries(merged.rows, entries);
     const QString firstText = reportDateText(options.first);
     const QString lastText = reportDateText(options.last);
     const QString dates = firstText + QLatin1Char('-') + lastText;

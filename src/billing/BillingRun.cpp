@@ -89,6 +89,20 @@ ReportRow BillingEntry::reportRow() const
                           fileType, QString::number(total), QString::number(trans), dateIndexText(billingDate)});
 }
 
+ReportRows withBilledEntries(const ReportRows &merged, const QList<BillingEntry> &entries)
+{
+    ReportRows rows;
+    for (ReportRow r : merged) {
+        if (r.at(ReportColumn::BillingDate).trimmed().isEmpty())
+            continue;
+        r[ReportColumn::Doctor] = r.at(ReportColumn::Doctor).trimmed();
+        rows.append(r);
+    }
+    for (const BillingEntry &e : entries)
+        rows.append(e.reportRow());
+    return rows;
+}
+
 BillingRun::BillingRun(WordApp &word)
     : m_word(word), m_identifier(word)
 {

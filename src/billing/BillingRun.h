@@ -31,6 +31,12 @@ struct BillingEntry
     ReportRow reportRow() const;
 };
 
+// The rows of a report before sorting: the rows of a merged report (its empty rows left out and
+// its doctor codes trimmed: a report file keeps them padded to three characters, and trimmed a
+// merged row meets the same document billed again, so the subtotals keep only one of them),
+// then the rows of the documents just billed.
+ReportRows withBilledEntries(const ReportRows &merged, const QList<BillingEntry> &entries);
+
 // The billing of one practice for a range of dates: every document in the practice's folder
 // whose name begins with a billed date is opened, recognised, counted by the practice's rules
 // and closed unsaved, then filed (the doctor's folders made, and moved to the temporary folder

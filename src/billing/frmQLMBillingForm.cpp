@@ -385,15 +385,7 @@ bool frmQLMBillingForm::processProject()
     if (!report) // closed by the user while the run went on
         return !cancelled;
 
-    ReportRows rows = report->rows();
-    rows.removeIf([](const ReportRow &r) { return r.at(ReportColumn::BillingDate).trimmed().isEmpty(); });
-    // A report file keeps doctor codes padded to three characters; trimmed, a merged row meets
-    // the same document billed again and the subtotals keep only one of them.
-    for (ReportRow &r : rows)
-        r[ReportColumn::Doctor] = r.at(ReportColumn::Doctor).trimmed();
-    for (const BillingEntry &e : entries)
-        rows.append(e.reportRow());
-    report->setRows(rows);
+    report->setRows(withBilledEntries(report->rows(), entries));
     if (!report->hasData()) {
         msgBox(BillingMessages::noFiles(practice, dates));
         closeChild(report);

@@ -180,14 +180,12 @@ int storeDocument(const QList<Row> &rows, const QString &initials, bool letter, 
     return added;
 }
 
-QList<Row> knownReferrals(const QString &lastName, const QString &firstName, const QString &initials, QString *error)
+namespace {
+
+// Every row of the binding's record source; nothing (and the reason) when it cannot be read.
+QList<Row> allRows(DataBinding &binding, QString *error)
 {
     QList<Row> rows;
-    if (lastName.contains(u'*') || firstName.contains(u'*') || lastName.trimmed().isEmpty())
-        return rows;
-    DataBinding binding;
-    binding.setDatabaseName(QlmDatabase::path());
-    selectRowsOfPatient(binding, lastName, firstName, initials);
     if (!binding.refresh()) {
         if (error)
             *error = binding.errorString();
@@ -198,20 +196,24 @@ QList<Row> knownReferrals(const QString &lastName, const QString &firstName, con
     return rows;
 }
 
+} // namespace
+
+QList<Row> knownReferrals(const QString &lastName, const QString &firstName, const QString &initials, QString *error)
+{
+    if (lastName.contains(u'*') || firstName.contains(u'*') || lastName.trimmed().isEmpty())
+        return {};
+    DataBinding binding;
+    binding.setDatabaseName(QlmDatabase::path());
+    selectRowsOfPatient(binding, lastName, firstName, initials);
+    return allRows(binding, error);
+}
+
 QList<Row> rowsOfDoctor(const QString &databaseFile, const QString &initials, QString *error)
 {
     DataBinding binding;
     binding.setDatabaseName(databaseFile);
     selectRowsOfDoctor(binding, initials);
-    QList<Row> rows;
-    if (!binding.refresh()) {
-        if (error)
-            *error = binding.errorString();
-        return rows;
-    }
-    for (; !binding.eof(); binding.moveNext())
-        rows.append(current(binding));
-    return rows;
+    return allRows(binding, error);
 }
 
 QStringList referralDoctors(const SettingsStore &store)
