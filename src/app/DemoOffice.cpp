@@ -45,9 +45,11 @@ SampleOffice::TypedDocument onDay(SampleOffice::TypedDocument d, const QDate &da
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     d.fileName = QStringLiteral("%1-%2").arg(day.month()).arg(day.day()) + d.fileName.mid(d.fileName.indexOf(QLatin1Char(' ')));
     static const QRegularExpression serviceDate(QStringLiteral("\\d\\d/\\d\\d/\\d\\d\\d\\d"));
+    static const QRegularExpression shortServiceDate(QStringLiteral("\\b\\d\\d/\\d\\d/\\d\\d\\b"));
     static const QRegularExpression longDate(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4}$"));
     for (QString &p : d.paragraphs) {
         p.replace(serviceDate, day.toString(QStringLiteral("MM/dd/yyyy")));
+        p.replace(shortServiceDate, day.toString(QStringLiteral("MM/dd/yy")));
         if (longDate.match(p).hasMatch())
             p = us.toString(day, QStringLiteral("MMMM d, yyyy"));
     }
@@ -137,6 +139,7 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         if (!saveAll(store,
                      {{QStringLiteral("Access"), QStringLiteral("True")},
                       {QStringLiteral("InitialSetup"), QStringLiteral("Done")},
+                      {QStringLiteral("ProjectFolder"), where.practicesFolder},
                       {QStringLiteral("ReportFolder"), where.reportsFolder},
                       {QStringLiteral("InvoiceFolder"), where.reportsFolder},
                       {QStringLiteral("TempBillingFolder"), where.reportsFolder},
@@ -161,7 +164,7 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
                 const SampleOffice::TypedDocument doc = onDay(sample, monday.addDays(d));
                 const QString path = QDir(QDir(where.practicesFolder).filePath(doc.practice)).filePath(doc.fileName);
                 tell(QStringLiteral("Writing %1 (%2 of %3)").arg(QDir(where.root).relativeFilePath(path)).arg(++made).arg(total));
-                SampleOffice::writeDocument(word, path, doc.paragraphs, doc.properties);
+                SampleOffice::writeDocument(word, path, doc);
                 if (QFileInfo(path).size() <= 0) {
                     *error = QStringLiteral("The document %1 could not be written.").arg(path);
                     return false;

@@ -5,7 +5,10 @@
 #include "WordApp.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
 
 namespace SampleOffice {
@@ -98,7 +101,7 @@ void writeDoctor(SettingsStore &store, const PracticeData &practice, const Docto
     put("CustomFields", QStringLiteral("None"));
     put("LabelsNotes", odd ? QStringLiteral("1") : QStringLiteral("0"));
     put("LabelsLetters", QStringLiteral("0"));
-    put("DictationSummary", QStringLiteral("0"));
+    put("DictationSummary", doctor.dictationSummary ? QStringLiteral("1") : QStringLiteral("0"));
     put("PrintHardcopy", QStringLiteral("1"));
     put("ResaveFile", QStringLiteral("0"));
     // Printing: notes and letters' continued pages on white paper, first pages on letterhead.
@@ -125,7 +128,7 @@ QList<Doctor> doctors()
         {"Lakeside Family Practice", "KL", "Karen Li, M.D.", {}},
         {"Northgate Cardiology", "DPW", "David P. Whitaker, M.D.", {}},
         {"Northgate Cardiology", "SAN", "Susan A. Nguyen, M.D.", {"TB"}},
-        {"Riverside Pediatrics", "EOR", "Elena O. Ramirez, M.D.", {}},
+        {"Riverside Pediatrics", "EOR", "Elena O. Ramirez, M.D.", {}, true},
     };
 }
 
@@ -268,11 +271,20 @@ QList<TypedDocument> documents()
           "Seen today by the physician assistant for review of her stress test, which was negative for ischemia.",
           "PLAN: Return in six months.", "", "TB/jd"},
          "SAN", northgate, "/jd", "Note", {}},
+        // Two notes, each opening with the patient's name in a table of its own and ending with
+        // the copies to the referring doctors: what cover letters, labels and the dictation
+        // summary are made from.
         {"12-3 ramirez.doc",
-         {"PATIENT: Noah Bennett", "PATIENT #: 301-0456", "DATE OF SERVICE: 12/03/2026", "",
+         {"RIVERSIDE PEDIATRICS", "Bennett, Noah", "12/03/26 - WELL-CHILD VISIT", "",
           "Two-year well-child visit. Growth along the 60th percentile. Immunizations are up to date.", "",
-          "Elena O. Ramirez, M.D.", "eor/rt"},
-         "EOR", riverside, "/rt", "Note", {}},
+          "Elena O. Ramirez, M.D.", "eor/rt", "", "Cc:\tDr. Martin Hale", "\t200 Oak Street", "\tSpringfield, IL 62701",
+          "", "\tDr. Priya Shah", "\tSt. John's Children's Clinic", "\t800 East Carpenter Street",
+          "\tSpringfield, IL 62769",
+          "RIVERSIDE PEDIATRICS", "Ortiz, Sofia", "12/03/26 - EAR RECHECK", "",
+          "Both tympanic membranes are clear after the course of amoxicillin. Hearing screen is normal.", "",
+          "Elena O. Ramirez, M.D.", "eor/rt", "", "Cc:\tDr. Angela Ross", "\t15 Center Street",
+          "\tSpringfield, IL 62703"},
+         "EOR", riverside, "/rt", "Note", {}, {1, 18}, {17}},
         {"12-2 nguyen letter.doc",
          {"December 2, 2026", "", "Martin Hale, M.D.", "200 Oak Street", "Springfield, IL 62701", "",
           "RE: Lucille Park", "", "Dear Dr. Hale:", "",
@@ -302,13 +314,15 @@ const TypedDocument &document(const QString &fileName)
     throw std::out_of_range("no sample document " + fileName.toStdString());
 }
 
-void writeDocument(WordApp &word, const QString &path, const QStringList &paragraphs,
-                   const QList<QPair<DocProperty, QString>> &properties)
+namespace {
+
+// Sets the properties on an open document, saves it as `path` and closes it, whatever happens.
+void finish(Document doc, const QString &path, const QList<QPair<DocProperty, QString>> &properties,
+            const std::function<void(Document &)> &fill = {})
 {
-    Document doc = word.addFromTemplate(QString());
     try {
-        Selection sel = doc.selection();
-        sel.typeText(paragraphs.join(QLatin1Char('\r')));
+        if (fill)
+            fill(doc);
         for (const auto &[which, value] : properties)
             doc.setProperty(which, value);
         doc.saveAs(path);
@@ -319,13 +333,71 @@ void writeDocument(WordApp &word, const QString &path, const QStringList &paragr
     doc.close(false);
 }
 
+QByteArray xmlText(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8().replace('\t', "<text:tab/>");
+}
+
+// The document as a flat ODF text: the office opens it like any document.
+QByteArray flatOdt(const TypedDocument &d)
+{
+    QByteArray body;
+    for (int i = 0; i < d.paragraphs.size(); ++i) {
+        const QByteArray text = xmlText(d.paragraphs.at(i));
+        if (d.nameCells.contains(i)) {
+            body += "<table:table table:name=\"Name" + QByteArray::number(i)
+                    + "\"><table:table-column/><table:table-row><table:table-cell><text:p>" + text
+                    + "</text:p></table:table-cell></table:table-row></table:table>";
+        } else {
+            body += (d.newPages.contains(i) ? "<text:p text:style-name=\"NewPage\">" : "<text:p>") + text + "</text:p>";
+        }
+    }
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+               " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+               " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+               " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+               " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+               " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:automatic-styles><style:style style:name=\"NewPage\" style:family=\"paragraph\">"
+               "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"
+               "<office:body><office:text>")
+        + body + QByteArrayLiteral("</office:text></office:body></office:document>\n");
+}
+
+} // namespace
+
+void writeDocument(WordApp &word, const QString &path, const QStringList &paragraphs,
+                   const QList<QPair<DocProperty, QString>> &properties)
+{
+    finish(word.addFromTemplate(QString()), path, properties,
+           [&](Document &doc) { doc.selection().typeText(paragraphs.join(QLatin1Char('\r'))); });
+}
+
+void writeDocument(WordApp &word, const QString &path, const TypedDocument &document)
+{
+    if (document.nameCells.isEmpty() && document.newPages.isEmpty()) {
+        writeDocument(word, path, document.paragraphs, document.properties);
+        return;
+    }
+    const QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("document.fodt"));
+    const QByteArray flat = flatOdt(document);
+    QFile file(source);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(flat) != flat.size() || !file.flush())
+        throw WordError(WordError::FileNotFound, QStringLiteral("The document %1 could not be written.").arg(source));
+    file.close();
+    finish(word.open(source), path, document.properties);
+}
+
 QStringList makeDocuments(WordApp &word, const QString &folder)
 {
     QDir().mkpath(folder);
     QStringList paths;
     for (const TypedDocument &d : documents()) {
         const QString path = QDir(folder).filePath(d.fileName);
-        writeDocument(word, path, d.paragraphs, d.properties);
+        writeDocument(word, path, d);
         paths.append(path);
     }
     return paths;

@@ -24,6 +24,7 @@ struct Doctor
     QString initials;
     QString fullName;
     QStringList additionalInitials;
+    bool dictationSummary = false; // sends a dictation summary with each day's notes
 };
 
 struct Typist
@@ -41,6 +42,10 @@ struct TypedDocument
     QString doctor, practice, trans, fileType;
     // Processing marks already in the document's properties.
     QList<QPair<DocProperty, QString>> properties;
+    // Indexes into paragraphs: those set alone in a one-cell table (a note's patient name), and
+    // those that begin a new page (the next note of a day's file).
+    QList<int> nameCells = {};
+    QList<int> newPages = {};
 };
 
 QStringList practiceNames(); // in the stored (alphabetical) order
@@ -60,5 +65,7 @@ QStringList makeDocuments(WordApp &word, const QString &folder);
 // Types the paragraphs into a new blank document, sets the properties and saves it as `path`.
 void writeDocument(WordApp &word, const QString &path, const QStringList &paragraphs,
                    const QList<QPair<DocProperty, QString>> &properties = {});
+// The same for a sample document with its name tables and page breaks.
+void writeDocument(WordApp &word, const QString &path, const TypedDocument &document);
 
 } // namespace SampleOffice

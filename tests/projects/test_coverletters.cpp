@@ -129,6 +129,47 @@ TEST_F(CoverLettersTest, ASecondNoteAddsToTheFirstsLettersAndLabelSheet)
         EXPECT_TRUE(sheet.contains(label)) << label;
 }
 
+// The sample office's pediatrician: a file of two notes, each with its patient's name in a table,
+// parted by a page break; she makes letters and labels and sends a dictation summary.
+TEST_F(CoverLettersTest, TheSampleNotesOfADayGetLettersALabelSheetAndASummary)
+{
+    const QString note = path("12-3 ramirez.doc");
+    ASSERT_TRUE(QFile::copy(sample("12-3 ramirez.doc"), note));
+    const QString folder = settings().get("Riverside Pediatrics", "PracticeFolder");
+    add({note});
+    m_ui->expectSaveFile(QDir(folder).filePath("12-3 EOR Cover Letters - QLM.doc"));
+    m_ui->expectSaveFile(QDir(folder).filePath("12-3 EOR Labels - QLM.doc"));
+    run();
+    EXPECT_EQ(m_ui->shown().size(), 3) << "the files to add and the two names, nothing else: " << m_ui->last().text.toStdString();
+
+    EXPECT_EQ(listed(), (QStringList{"12-3 ramirez.doc", "12-3 eor cover letters - qlm.doc", "12-3 eor labels - qlm.doc"}));
+    // Three letters; the header label and three addresses.
+    EXPECT_EQ(row(0), (QStringList{"", "3", "4", ""}));
+    const QStringList letters = printed("12-3 eor cover letters - qlm.doc");
+    ASSERT_EQ(letters.size(), 3);
+    for (const auto &[page, texts] : std::vector<std::pair<int, QStringList>>{
+             {0, {"Dr. Martin Hale 200 Oak Street Springfield, IL 62701", "RE: Noah Bennett", "Dear Dr. Hale:",
+                  "December 3, 2026", "Visit: WELL-CHILD VISIT", "Elena O. Ramirez, M.D."}},
+             {1, {"St. John's Children's Clinic", "RE: Noah Bennett", "Dear Dr. Shah:"}},
+             {2, {"Dr. Angela Ross 15 Center Street Springfield, IL 62703", "RE: Sofia Ortiz", "Dear Dr. Ross:",
+                  "Visit: EAR RECHECK"}}})
+        for (const QString &text : texts)
+            EXPECT_TRUE(flat(letters[page]).contains(text)) << page << " " << text.toStdString() << "\n"
+                                                            << letters[page].toStdString();
+    const QString sheet = flat(printed("12-3 eor labels - qlm.doc").join(" "));
+    for (const char *label : {"EOR Labels", "Dr. Priya Shah", "800 East Carpenter Street", "Springfield, IL 62703"})
+        EXPECT_TRUE(sheet.contains(label)) << label << "\n" << sheet.toStdString();
+
+    // The summary follows the two notes on a page of its own, one line a patient.
+    const QStringList pages = printed("12-3 ramirez.doc");
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(flat(pages[1]).contains("Ortiz, Sofia")) << pages[1].toStdString();
+    const QString summary = flat(pages[2]);
+    for (const char *text : {"Dictation Summary", "Elena O. Ramirez, M.D.", "Bennett, Noah 12/03/26 WELL-CHILD VISIT Yes",
+                             "Ortiz, Sofia 12/03/26 EAR RECHECK Yes"})
+        EXPECT_TRUE(summary.contains(text)) << text << "\n" << summary.toStdString();
+}
+
 TEST_F(CoverLettersTest, CustomValuesComeFromTheLineBeforeTheAddressWhichLeavesTheNote)
 {
     settings().save("Lakeside Family Practice", "JRMCustomCoverLetters", "1");
