@@ -162,6 +162,8 @@ bool ProjectPrinter::setupReady()
             != QMessageBox::Yes)
             return false;
         frmQLMOptions options(&m_form);
+        // Opened on the tab holding the printer's capacity and speed.
+        options.tabOptions->setCurrentIndex(1);
         ui().exec(options);
     }
     const OfficeDirectory office = OfficeDirectory::load(m_store);

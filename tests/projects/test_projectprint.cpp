@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace PrintPlan;
@@ -486,4 +487,19 @@ TEST_F(ProjectPrintTest, PrintingStopsBeforeItStarts)
     EXPECT_EQ(m_ui->last().title, "Set Printer Defaults?");
     EXPECT_FALSE(QDir(outFolder).exists());
     EXPECT_EQ(form->cell(0, frmQLMProjectForm::ColPrinted), QString());
+
+    // Yes opens the options on the printer's tab; once the speed is saved there, printing goes on.
+    m_ui->expectMessage("You have not set up your default printer information.  You must set up the printer before "
+                        "you can print.\n\nWould you like to set up your default printer information now?",
+                        QMessageBox::Yes);
+    m_ui->expectDialog("frmQLMOptions", [&](QDialog &dialog) {
+        const auto *tabs = dialog.findChild<QTabWidget *>("tabOptions");
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Print");
+        settings().save("Settings", "PagesPerMinute", "60");
+        return int(QDialog::Accepted);
+    });
+    m_ui->expectPrint(std::nullopt);
+    m_ui->expectMessage("You clicked cancel.\n\nWould you like to cancel printing the Project?", QMessageBox::Yes);
+    form->cmdPrint->click();
+    EXPECT_EQ(m_ui->last().title, "Cancel print?");
 }
