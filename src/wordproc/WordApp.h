@@ -235,7 +235,7 @@ public:
     void setUnderline(bool on);
     double fontSize() const; // 0 when the selection mixes sizes
     void setFontSize(double points);
-    QString fontName() const; // empty when mixed
+    QString fontName() const; // empty when mixed; the first of the office's fallback list
     void setFontName(const QString &name);
     void setShadow(bool on);
     void centre();

@@ -90,7 +90,9 @@ void Selection::setFontSize(double points)
 
 QString Selection::fontName() const
 {
-    return onDoc(d, [&] { return qs(charProperty<OUString>(*d, "CharFontName", OUString())); });
+    // The office lists fallbacks after the font ("Liberation Sans;Arial" from a Word file's
+    // alternate name); the font in use is the first.
+    return onDoc(d, [&] { return qs(charProperty<OUString>(*d, "CharFontName", OUString())).section(u';', 0, 0); });
 }
 
 void Selection::setFontName(const QString &name)

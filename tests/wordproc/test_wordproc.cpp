@@ -604,6 +604,9 @@ TEST_F(WordProcTest, SelectionMovesTypesAndFormats)
     EXPECT_TRUE(sel.bold() && sel.italic() && sel.underline());
     EXPECT_EQ(sel.fontSize(), 14.0);
     EXPECT_EQ(sel.fontName(), QStringLiteral("Liberation Serif"));
+    // A font with the office's fallbacks (as a Word file's alternate font name reads) is its first.
+    sel.setFontName(QStringLiteral("Liberation Sans;Arial"));
+    EXPECT_EQ(sel.fontName(), QStringLiteral("Liberation Sans"));
     sel.moveLeft(Unit::Character, 2, true); // mixed sizes now
     sel.setRange(0, 11);
     EXPECT_EQ(sel.text(), QStringLiteral("Hello world"));
