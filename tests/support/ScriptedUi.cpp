@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,10 +133,23 @@ ScriptedUi &ScriptedUi::expectHelp()
     return *this;
 }
 
+// A program that keeps asking after unscripted answers (a dialog shown again after its cancel
+// question was answered No) would run until the test's time-out: the test program ends instead.
+void ScriptedUi::unexpected()
+{
+    if (++m_unexpected < 50)
+        return;
+    std::fprintf(stderr, "The program went on asking after %d unscripted prompts; the test program ends here.\n",
+                 m_unexpected);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString &what)
 {
     if (m_queue.empty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << what.toStdString();
+        unexpected();
         return std::nullopt;
     }
     Expectation e = m_queue.front();
@@ -145,6 +161,7 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString
     if (!matches) {
         ADD_FAILURE() << "expected " << kindName(e.kind) << " \"" << e.text.toStdString() << "\" but got "
                       << kindName(kind) << " \"" << what.toStdString() << "\"";
+        unexpected();
         return std::nullopt;
     }
     m_queue.pop_front();

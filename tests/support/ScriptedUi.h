@@ -79,5 +79,7 @@ private:
     std::optional<Expectation> take(Kind kind, const QString &what);
 
     std::deque<Expectation> m_queue;
+    int m_unexpected = 0; // prompts answered without a script
+    void unexpected();
     QList<Shown> m_shown;
 };
