@@ -220,6 +220,8 @@ bool TemplatePrinter::fill(Document &doc, const TemplateReport &report, const QL
 TemplatePrinter::Result TemplatePrinter::printDocument(Document &doc, const TemplateReport &report)
 {
     PrintOptions options;
+    // The job is named after the report's kept file, not the temporary copy being printed.
+    options.title = report.workingName + QStringLiteral(".doc");
     if (!report.printDialog) {
         if (directTarget()) {
             options.printer = directTarget()->printer;

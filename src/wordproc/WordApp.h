@@ -109,6 +109,7 @@ struct PrintOptions
     int copies = 1;
     QString printer; // a print-service printer by name; empty = the default printer; unknown or none: 4198
     QString pdfFile; // when set, the same pages go to this PDF file instead of a printer
+    QString title;   // the print job's name; empty = the document's file name
 };
 
 namespace wordproc_detail {

@@ -105,6 +105,7 @@ void Document::printOut(const PrintOptions &options)
         storePdf(*d, pdf.fileName(), once);
         if (QFileInfo(pdf.fileName()).size() <= 0)
             throw WordError(WordError::CommandFailed, QStringLiteral("The pages could not be prepared for the printer."));
-        sendToPrintService(pdf.fileName(), options.printer, options.copies, d->name.isEmpty() ? QFileInfo(d->path).fileName() : d->name);
+        const QString name = d->name.isEmpty() ? QFileInfo(d->path).fileName() : d->name;
+        sendToPrintService(pdf.fileName(), options.printer, options.copies, options.title.isEmpty() ? name : options.title);
     });
 }

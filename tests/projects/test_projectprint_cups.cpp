@@ -238,10 +238,13 @@ TEST_F(CupsPrintTest, PagesCopiesAndTheDefaultPrinter)
         EXPECT_TRUE(e.description().startsWith("No printer is installed.")) << e.description().toStdString();
     }
     ASSERT_EQ(CupsQueue::lpadmin({"-d", kQueue}), "");
+    // A job named by the caller (a report printed from a temporary copy).
+    standard.title = "QLM Trans Directory.doc";
     doc.printOut(standard);
     jobs = newJobs(2);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[1].copies, 1);
+    EXPECT_EQ(jobs[1].title, "QLM Trans Directory.doc");
     EXPECT_EQ(PrintedPdf::pageCount(jobs[1].file), 3);
     doc.close(false);
 }
