@@ -175,7 +175,8 @@ void writeSettings(SettingsStore &store, const QString &practiceFolderRoot)
         put("Contact1", p.contact);
         put("Comments1", QStringLiteral("Office manager"));
         put("TATime", QStringLiteral("24 hours"));
-        put("BillingAddress", p.address);
+        // Invoices go to the practice by its full name ("Bill To:" shows this block whole).
+        put("BillingAddress", p.fullName + QStringLiteral("\r\n") + p.address);
         put("BillingContact", p.contact);
         put("BillingRate", p.billingRate);
         put("BillingUnits", p.billingUnits);
