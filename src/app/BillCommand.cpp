@@ -4,6 +4,7 @@
 #include "BillingHistory.h"
 #include "BillingRun.h"
 #include "CliUi.h"
+#include "ConsoleLines.h"
 #include "InvoiceDocument.h"
 #include "InvoiceLines.h"
 #include "ParallelBilling.h"
@@ -30,17 +31,8 @@ namespace {
 
 constexpr int kMaxJobs = 8;
 
-void printErr(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-void printOut(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+using ConsoleLines::printErr;
+using ConsoleLines::printOut;
 
 int bad(const QString &message)
 {

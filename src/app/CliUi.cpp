@@ -1,8 +1,8 @@
 #include "CliUi.h"
 
-#include <QDialog>
+#include "ConsoleLines.h"
 
-#include <cstdio>
+#include <QDialog>
 
 Ui::Button CliUi::answer(Buttons buttons, Button defaultButton)
 {
@@ -29,8 +29,7 @@ Ui::Button CliUi::message(const Message &message)
 {
     const QString line = oneLine(message.text);
     m_shown.append(line);
-    std::fprintf(stderr, "quillmate: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    ConsoleLines::printErr(QStringLiteral("quillmate: ") + line);
     return answer(message.buttons, message.defaultButton);
 }
 

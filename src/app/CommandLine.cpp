@@ -2,6 +2,7 @@
 
 #include "BillCommand.h"
 #include "CliUi.h"
+#include "ConsoleLines.h"
 #include "Directories.h"
 #include "DemoOffice.h"
 #include "ParallelBilling.h"
@@ -21,11 +22,7 @@ namespace CommandLine {
 
 namespace {
 
-void printErr(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+using ConsoleLines::printErr;
 
 int demo(const QString &dir, const QString &programFolder)
 {
@@ -39,7 +36,7 @@ int demo(const QString &dir, const QString &programFolder)
         return 1;
     }
     const DemoOffice::Layout where = DemoOffice::layout(dir);
-    const QString from = QStringLiteral("%1").arg(DemoOffice::weekStart(Places::today()).toString(QStringLiteral("M/d/yyyy")));
+    const QString from = DemoOffice::weekStart(Places::today()).toString(QStringLiteral("M/d/yyyy"));
     const QString to = DemoOffice::weekEnd(Places::today()).toString(QStringLiteral("M/d/yyyy"));
     std::printf("Demonstration office: %s\n", qPrintable(where.root));
     std::printf("Documents dated %s to %s in %s\n", qPrintable(from), qPrintable(to), qPrintable(where.practicesFolder));

@@ -58,10 +58,7 @@ QStringList documents(const QString &folder, const QDate &first, const QDate &la
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QStringList out;
     for (QDate date = first; date <= last; date = date.addDays(1))
-        for (const QString &prefix : BillingCount::datePrefixes(date))
-            for (const QString &file : files)
-                if (BillingCount::matchesPrefix(file, prefix))
-                    out << file;
+        out << BillingCount::filesOfDate(files, date);
     return out;
 }
 

@@ -79,6 +79,16 @@ bool matchesPrefix(const QString &fileName, const QString &prefix)
     return !(next >= QLatin1Char('0') && next <= QLatin1Char('9'));
 }
 
+QStringList filesOfDate(const QStringList &files, const QDate &date)
+{
+    QStringList day;
+    for (const QString &prefix : datePrefixes(date))
+        for (const QString &file : files)
+            if (matchesPrefix(file, prefix))
+                day << file;
+    return day;
+}
+
 QString creationYear(const QString &creationTime)
 {
     const QString date = creationTime.section(QLatin1Char(' '), 0, 0);

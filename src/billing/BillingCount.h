@@ -49,6 +49,8 @@ QStringList datePrefixes(const QDate &date);
 // Whether a file name is billed under a prefix: it begins with the prefix, the next character
 // is not a digit, and it is a ".doc" file.
 bool matchesPrefix(const QString &fileName, const QString &prefix);
+// The files billed under a date, prefix by prefix in search order, each prefix's in the given order.
+QStringList filesOfDate(const QStringList &files, const QDate &date);
 
 // The year of a creation time text ("6/5/2003 10:12:00 AM" -> "2003").
 QString creationYear(const QString &creationTime);

@@ -162,11 +162,7 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
 
         // The day's files in prefix order; each is opened, recognised, counted and closed in
         // turn, so one document at a time is open however many a day holds.
-        QStringList day;
-        for (const QString &prefix : BillingCount::datePrefixes(date))
-            for (const QString &file : files)
-                if (BillingCount::matchesPrefix(file, prefix))
-                    day << file;
+        const QStringList day = BillingCount::filesOfDate(files, date);
 
         if (m_progress && !day.isEmpty())
             m_progress->setCaption(QStringLiteral("Processing Billing..."));

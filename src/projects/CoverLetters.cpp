@@ -70,11 +70,9 @@ void LettersLabels::setCell(int row, int column, const QString &text) { m_form.s
 void LettersLabels::run()
 {
     // The files ticked now, in project order: the documents made on the way join the list after them.
-    const QList<int> rows = m_form.tickedRows();
-    if (rows.isEmpty()) {
-        msgBox(QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again."));
+    const QList<int> rows = m_form.tickedRowsOrTell();
+    if (rows.isEmpty())
         return;
-    }
     for (int row : rows) {
         if (row >= m_form.projectFiles.count())
             continue;

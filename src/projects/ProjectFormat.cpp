@@ -19,11 +19,9 @@ void frmQLMProjectForm::cmdFormat_Click()
         return;
     if (projectFiles.isEmpty())
         return;
-    const QList<int> rows = tickedRows();
-    if (rows.isEmpty()) {
-        msgBox(QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again."));
+    const QList<int> rows = tickedRowsOrTell();
+    if (rows.isEmpty())
         return;
-    }
 
     Formatter formatter(m_word, {access, blnCreateData});
     for (int row : rows) {

@@ -32,7 +32,6 @@ using namespace PrintPlan;
 namespace {
 
 const QString kBreakPage = QStringLiteral("QLM Doctor Break.doc");
-const QString kNoFiles = QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again.");
 
 Ui::Button ask(const QString &text, const QString &title = kProgramTitle, Ui::Button defaultButton = QMessageBox::NoButton)
 {
@@ -84,7 +83,7 @@ public:
 private:
     bool setupReady();
     bool planFiles();
-    FilePlan planFile(const ProjectFiles::Entry &entry);
+    FilePlan planFile(const ProjectFiles::Entry &entry, const DoctorPaper &paper);
     bool choosePrinter();
     void printBatch(Batch batch);
     // After each print call `sent` learns its pages (the paper tray's count).
@@ -125,10 +124,8 @@ void frmQLMProjectForm::cmdPrint_Click()
 void ProjectPrinter::run()
 {
     m_form.setStatus(QStringLiteral("Printing all open files."));
-    if (m_form.tickedRows().isEmpty()) {
-        msgBox(kNoFiles);
+    if (m_form.tickedRowsOrTell().isEmpty())
         return;
-    }
     if (!setupReady() || !planFiles() || !choosePrinter())
         return;
     if (m_settings.doctorBreak && !QFileInfo::exists(QDir(Places::programFolder()).filePath(kBreakPage))) {
@@ -202,10 +199,9 @@ QList<int> ProjectPrinter::RecordSourceStars(Document &doc, const QString &symbo
     return pages;
 }
 
-FilePlan ProjectPrinter::planFile(const ProjectFiles::Entry &entry)
+FilePlan ProjectPrinter::planFile(const ProjectFiles::Entry &entry, const DoctorPaper &paper)
 {
     const FileIdentity &id = entry.identity;
-    const DoctorPaper paper = DoctorPaper::load(m_store, id.practice, id.doctor);
     Document doc = m_word.document(entry.name);
     const int pages = doc.pageCount();
     FilePlan plan;
@@ -255,13 +251,14 @@ bool ProjectPrinter::planFiles()
         progress.setLabel(entry.name);
         progress.setProgress(k, int(order.size()));
         try {
-            FilePlan plan = planFile(entry);
+            const DoctorPaper paper = DoctorPaper::load(m_store, entry.identity.practice, entry.identity.doctor);
+            FilePlan plan = planFile(entry, paper);
             plan.file = order[k];
             if (!plan.printsAnything()) {
                 unplanned.append(entry.name);
                 continue;
             }
-            m_papers.append(DoctorPaper::load(m_store, entry.identity.practice, entry.identity.doctor));
+            m_papers.append(paper);
             m_plans.append(plan);
         } catch (const WordError &e) {
             printError(e);

@@ -201,6 +201,14 @@ QList<int> frmQLMProjectForm::tickedRows() const
     return rows;
 }
 
+QList<int> frmQLMProjectForm::tickedRowsOrTell() const
+{
+    const QList<int> rows = tickedRows();
+    if (rows.isEmpty())
+        msgBox(QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again."));
+    return rows;
+}
+
 void frmQLMProjectForm::tickAll(bool ticked)
 {
     for (int i = 0; i < lstSourceProjectFiles->count(); ++i)
@@ -551,11 +559,9 @@ void frmQLMProjectForm::removeAll()
 
 void frmQLMProjectForm::cmdRenameFiles_Click()
 {
-    const QList<int> ticked = tickedRows();
-    if (ticked.isEmpty()) {
-        msgBox(QStringLiteral("You have not selected any files to process.\n\nSelect one or more files and try again."));
+    const QList<int> ticked = tickedRowsOrTell();
+    if (ticked.isEmpty())
         return;
-    }
     ProgressWindow progress(QStringLiteral("Renameing and Removing Project Files..."),
                             QStringLiteral("Renaming and Removing files..."), QString());
     const int maximum = static_cast<int>(ticked.size());

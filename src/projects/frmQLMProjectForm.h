@@ -70,6 +70,8 @@ private:
     void HighlightRow(int row);
     void setCell(int row, int column, const QString &text);
     QList<int> tickedRows() const;
+    // The ticked rows; with none ticked the user is told to select files first.
+    QList<int> tickedRowsOrTell() const;
     void tickAll(bool ticked);
     void setStatus(const QString &text);
 

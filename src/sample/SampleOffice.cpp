@@ -104,10 +104,7 @@ void writeDoctor(SettingsStore &store, const PracticeData &practice, const Docto
     put("DictationSummary", doctor.dictationSummary ? QStringLiteral("1") : QStringLiteral("0"));
     put("PrintHardcopy", QStringLiteral("1"));
     put("ResaveFile", QStringLiteral("0"));
-    // Printing: notes and letters' continued pages on white paper, first pages on letterhead.
-    put("NotePaperType", QStringLiteral("2"));
-    put("LetterPaperType", QStringLiteral("1"));
-    put("LetterPage2sPaperType", QStringLiteral("2"));
+    // The formatting profile holds the paper types too.
     writeProfile(store, s, doctor.initials, odd);
 }
 
