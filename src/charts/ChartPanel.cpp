@@ -290,8 +290,9 @@ ChartPanel::ChartPanel(const QString &objectName, QWidget *parent) : QWidget(par
     m_note->setTextFormat(Qt::PlainText);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(m_title, 1);
+    head->addWidget(m_title);
     head->addWidget(m_picker);
+    head->addStretch(1);
     head->addWidget(m_tableButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

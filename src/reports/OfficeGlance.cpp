@@ -156,18 +156,19 @@ Charts::ChartData revenueChart(const Weeks &w)
     return data;
 }
 
-QString comparison(const QString &practice, bool pages, qint64 thisWeek, const QList<qint64> &previous)
+QString comparison(const QString &practice, bool pages, qint64 latest, const QList<qint64> &previous, bool thisWeek)
 {
     qint64 sum = 0;
     for (const qint64 q : previous)
         sum += q;
     const qsizetype weeks = previous.size();
-    const QString now = thisWeek == 0 ? QStringLiteral("nothing billed this week")
-                                      : QStringLiteral("%1 %2 this week").arg(Invoice::quantityText(thisWeek), unitOf(pages, thisWeek));
+    const QString when = thisWeek ? QStringLiteral("this week") : QStringLiteral("last week");
+    const QString now = latest == 0 ? QStringLiteral("nothing billed ") + when
+                                    : QStringLiteral("%1 %2 %3").arg(Invoice::quantityText(latest), unitOf(pages, latest), when);
     if (sum == 0)
         return QStringLiteral("%1: %2, none in the %3 weeks before.").arg(practice, now).arg(weeks);
     // The change against the average (sum / weeks), in whole percent, halves away from zero.
-    const qint64 difference = thisWeek * weeks - sum;
+    const qint64 difference = latest * weeks - sum;
     const qint64 percent = (std::abs(difference) * 200 + sum) / (2 * sum);
     if (percent == 0)
         return QStringLiteral("%1: %2, the same as its %3-week average.").arg(practice, now).arg(weeks);
@@ -180,13 +181,16 @@ QString comparison(const QString &practice, bool pages, qint64 thisWeek, const Q
 
 QStringList comparisons(const Weeks &w)
 {
+    // Until something is billed this week (billing follows the week), last week is the news.
+    const qsizetype count = w.mondays.size();
+    const bool thisWeek = std::any_of(w.practices.begin(), w.practices.end(),
+                                      [](const PracticeWeeks &p) { return !p.quantity.isEmpty() && p.quantity.last() != 0; });
+    const qsizetype latest = thisWeek ? count - 1 : count - 2;
     QStringList out;
-    for (const PracticeWeeks &p : w.practices) {
-        if (p.quantity.size() < 5)
-            continue;
-        const qsizetype last = p.quantity.size() - 1;
-        out << comparison(p.practice, p.pages, p.quantity[last], p.quantity.mid(last - 4, 4));
-    }
+    if (latest < 4)
+        return out;
+    for (const PracticeWeeks &p : w.practices)
+        out << comparison(p.practice, p.pages, p.quantity.value(latest), p.quantity.mid(latest - 4, 4), thisWeek);
     return out;
 }
 

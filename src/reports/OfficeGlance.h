@@ -72,9 +72,10 @@ Charts::ChartData quantityChart(const Weeks &weeks, bool pages);
 // Stacked bars of every practice's revenue per week.
 Charts::ChartData revenueChart(const Weeks &weeks);
 // This week against the average of the four before it, one sentence per practice:
-// "Lakeside Family Practice: 195 lines this week, 12% below its 4-week average".
+// "Lakeside Family Practice: 195 lines this week, 12% below its 4-week average". While nothing
+// has been billed this week yet, last week against the four before it.
 QStringList comparisons(const Weeks &weeks);
-QString comparison(const QString &practice, bool pages, qint64 thisWeek, const QList<qint64> &previous);
+QString comparison(const QString &practice, bool pages, qint64 latest, const QList<qint64> &previous, bool thisWeek);
 
 // ---- the waiting work ----
 

@@ -140,12 +140,14 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
                 QFile::remove(path);
         }
     } removePageCopy{{pageCopy}};
+    // The appendix documents as the report's own format, which the office inserts as it does a page copy.
     QStringList appendix;
     for (int i = 0; i < report.appendix.size(); ++i) {
-        const QString path = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.fodt").arg(report.workingName).arg(i + 1));
-        removePageCopy.paths << path;
+        const QString flat = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.fodt").arg(report.workingName).arg(i + 1));
+        const QString path = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.doc").arg(report.workingName).arg(i + 1));
+        removePageCopy.paths << flat << path;
         QString error;
-        if (!SafeSave::saveWhole(path, report.appendix[i], &error)) {
+        if (!SafeSave::saveWhole(flat, report.appendix[i], &error)) {
             Messages::errorHandler(report.operation, 0, error);
             return Result::Failed;
         }
@@ -169,6 +171,9 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
             fill(doc, report, sections, pageCopy);
             for (const QString &path : std::as_const(appendix))
                 step(report, [&] {
+                    Document part = m_word.open(path.left(path.size() - 3) + QStringLiteral("fodt"));
+                    part.saveAs(path);
+                    part.close(false);
                     Selection sel = doc.selection();
                     sel.endKey(Unit::Story);
                     sel.insertBreak();

@@ -29,9 +29,10 @@ frmQLMOfficeGlance::frmQLMOfficeGlance(QWidget *parent) : ChildForm(parent)
     chtBilled = new ChartPanel(QStringLiteral("chtBilled"), this);
     chtWaiting = new ChartPanel(QStringLiteral("chtWaiting"), this);
     chtSpeeds = new ChartPanel(QStringLiteral("chtSpeeds"), this);
-    chtBilled->setMinimumHeight(250);
-    chtWaiting->setMinimumHeight(220);
-    chtSpeeds->setMinimumHeight(220);
+    // Tall enough for every label; on a small screen the window scrolls instead.
+    chtBilled->setMinimumHeight(280);
+    chtWaiting->setMinimumHeight(290);
+    chtSpeeds->setMinimumHeight(290);
     cmdRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
     cmdRefresh->setToolTip(QStringLiteral("Read the billing history, the work plan and the production figures again"));
