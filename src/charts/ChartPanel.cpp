@@ -72,10 +72,58 @@ void fitValueAxis(QValueAxis *axis, const ChartData &data)
         high = low + 1;
     axis->setRange(low, high);
     axis->applyNiceNumbers();
+    axis->setProperty("dataMin", axis->min());
+    axis->setProperty("dataMax", axis->max());
     if (data.measure == Measure::Cents)
         axis->setLabelFormat(axis->max() - axis->min() < 10 ? QStringLiteral("$%.2f") : QStringLiteral("$%.0f"));
     else
         axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
+void labelCategories(QCategoryAxis *axis, int step);
+
+// A round step (1, 2 or 5 times a power of ten) of at least `raw`.
+double niceStep(double raw)
+{
+    if (raw <= 0)
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw)
+            return std::max(1.0, m * power);
+    return 10 * power;
+}
+
+// As many value labels as the plot has room for, at round steps: on a short chart a few, so that
+// none is cut to "...".
+void fitTicks(QChart *chart, const QRectF &plot)
+{
+    for (QAbstractAxis *a : chart->axes()) {
+        if (plot.isEmpty())
+            continue;
+        if (auto *categories = qobject_cast<QCategoryAxis *>(a)) {
+            // Dates are about 60 pixels wide.
+            const int n = static_cast<int>(categories->property("categories").toStringList().size());
+            const int room = std::max(2, static_cast<int>(plot.width() / 70));
+            labelCategories(categories, std::max(1, static_cast<int>(std::ceil(double(n) / room))));
+            continue;
+        }
+        auto *axis = qobject_cast<QValueAxis *>(a);
+        if (!axis)
+            continue;
+        const bool vertical = axis->orientation() == Qt::Vertical;
+        const int room = std::max(2, static_cast<int>((vertical ? plot.height() / 40 : plot.width() / 90)));
+        // From the range the values need, not from one an earlier step widened.
+        const double low = axis->property("dataMin").toDouble();
+        const double high = axis->property("dataMax").toDouble();
+        const double step = niceStep((high - low) / room);
+        if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() == step)
+            continue;
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(step);
+        axis->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+    }
 }
 
 void styleAxis(QAbstractAxis *axis, const Look &look, const QFont &font)
@@ -131,17 +179,32 @@ QAbstractBarSeries *barSeries(const ChartData &data, const Look &look)
     return bars;
 }
 
-// Category labels of a line chart: at most about a dozen, evenly spaced, the last always shown.
+// Labels every `step` categories of a line chart's axis, the last one always.
+void labelCategories(QCategoryAxis *axis, int step)
+{
+    const QStringList names = axis->property("categories").toStringList();
+    if (axis->property("step").toInt() == step)
+        return;
+    axis->setProperty("step", step);
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    const int n = static_cast<int>(names.size());
+    // The last label stands in for a regular one too close to it.
+    for (int c = 0; c < n; c += step)
+        if (c == 0 || c + step / 2 < n - 1 || c == n - 1)
+            axis->append(names[c], c);
+    if ((n - 1) % step != 0 && n > 1)
+        axis->append(names[n - 1], n - 1);
+}
+
+// Category labels of a line chart: at most about a dozen, evenly spaced.
 QCategoryAxis *lineCategoryAxis(const ChartData &data)
 {
     auto *axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setProperty("categories", data.categories);
     const int n = static_cast<int>(data.categories.size());
-    const int step = std::max(1, static_cast<int>(std::ceil(n / 12.0)));
-    for (int c = 0; c < n; c += step)
-        axis->append(data.categories[c], c);
-    if ((n - 1) % step != 0 && n > 1)
-        axis->append(data.categories[n - 1], n - 1);
+    labelCategories(axis, std::max(1, static_cast<int>(std::ceil(n / 12.0))));
     axis->setRange(0, std::max(1, n - 1));
     return axis;
 }
@@ -172,7 +235,7 @@ QChart *makeChart(const ChartData &data, const Look &look, bool withTitle)
     chart->setBackgroundBrush(look.background);
     chart->setBackgroundRoundness(0);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(4, 4, 16, 4)); // room for the last label of a line chart
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setLocalizeNumbers(false);
     const QFont font = chart->font();
@@ -192,6 +255,7 @@ QChart *makeChart(const ChartData &data, const Look &look, bool withTitle)
     if (data.categories.isEmpty() || data.series.isEmpty())
         return chart;
 
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart](const QRectF &plot) { fitTicks(chart, plot); });
     auto *values = new QValueAxis;
     fitValueAxis(values, data);
     values->setTitleText(data.valueTitle);
