@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6printsupport6 libgl-dev
+  # The reports' charts and their SVG files; Qt Charts' CMake files need Qt OpenGL's.
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   libgtest-dev libgmock-dev
   poppler-utils xvfb xauth fonts-liberation2 xdotool

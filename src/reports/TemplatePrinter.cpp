@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Places.h"
 #include "ProgressWindow.h"
+#include "SafeSave.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,9 +133,26 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
     const QString pageCopy = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(" page.doc"));
     struct RemovePageCopy
     {
-        QString path;
-        ~RemovePageCopy() { QFile::remove(path); }
-    } removePageCopy{pageCopy};
+        QStringList paths;
+        ~RemovePageCopy()
+        {
+            for (const QString &path : paths)
+                QFile::remove(path);
+        }
+    } removePageCopy{{pageCopy}};
+    // The appendix documents as the report's own format, which the office inserts as it does a page copy.
+    QStringList appendix;
+    for (int i = 0; i < report.appendix.size(); ++i) {
+        const QString flat = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.fodt").arg(report.workingName).arg(i + 1));
+        const QString path = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.doc").arg(report.workingName).arg(i + 1));
+        removePageCopy.paths << flat << path;
+        QString error;
+        if (!SafeSave::saveWhole(flat, report.appendix[i], &error)) {
+            Messages::errorHandler(report.operation, 0, error);
+            return Result::Failed;
+        }
+        appendix << path;
+    }
     for (int attempt = 1;; ++attempt) {
         Document doc;
         try {
@@ -151,6 +169,16 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
                 return Result::Failed;
             step(report, [&] { doc.lockLayout(); });
             fill(doc, report, sections, pageCopy);
+            for (const QString &path : std::as_const(appendix))
+                step(report, [&] {
+                    Document part = m_word.open(path.left(path.size() - 3) + QStringLiteral("fodt"));
+                    part.saveAs(path);
+                    part.close(false);
+                    Selection sel = doc.selection();
+                    sel.endKey(Unit::Story);
+                    sel.insertBreak();
+                    sel.insertFile(path);
+                });
             step(report, [&] { doc.unlockLayout(); });
             const Result printed = printDocument(doc, report);
             if (!keep(doc, temporary, kept, report))
