@@ -180,7 +180,7 @@ std::optional<int> run(const QStringList &arguments)
         std::printf("%s", qPrintable(helpText()));
         return 0;
     }
-    const QString programFolder = Places::programFolder();
+    const QString supportFolder = Places::supportFolder();
     if (args.value(0) == QLatin1String("--demo")) {
         if (args.size() != 2 || args.at(1).isEmpty()) {
             printErr(QStringLiteral("quillmate --demo: give one folder: quillmate --demo DIR"));
@@ -196,7 +196,7 @@ std::optional<int> run(const QStringList &arguments)
                          .arg(QDir(args.at(1)).absolutePath()));
             return 2;
         }
-        return demo(args.at(1), programFolder);
+        return demo(args.at(1), supportFolder);
     }
     if (args.value(0) == QLatin1String("--office")) {
         if (args.size() < 2 || args.at(1).isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "ProgressWindow.h"
 
 #include <QApplication>
@@ -38,6 +39,15 @@ bool step(const TemplateReport &report, F &&f)
         Messages::errorHandler(report.operation, e.number(), e.description());
         return false;
     }
+}
+
+// A working document is the program's own file: its user's alone before a row is typed into
+// it. The office keeps the mode of a file it saves over.
+void makePrivate(const QString &file)
+{
+    QString why;
+    if (!PrivateFiles::restrict(file, &why))
+        throw WordError(WordError::CommandFailed, why);
 }
 
 void keepRepainting() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -145,7 +155,9 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
                     for (const auto &[placeholder, value] : report.placeholders)
                         replaceEverywhere(doc.selection(), placeholder, value);
                     doc.saveAs(pageCopy);
+                    makePrivate(pageCopy);
                     doc.saveAs(temporary);
+                    makePrivate(temporary);
                     doc.selection().homeKey(Unit::Story);
                 }))
                 return Result::Failed;
