@@ -140,11 +140,16 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
     const QString kept = QDir(folder).filePath(report.workingName + QStringLiteral(".doc"));
     const QString temporary = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(".doc"));
     const QString pageCopy = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(" page.doc"));
-    struct RemovePageCopy
+    // The working copies go on every path; the one kept has been renamed away by then.
+    struct RemoveWorkingCopies
     {
-        QString path;
-        ~RemovePageCopy() { QFile::remove(path); }
-    } removePageCopy{pageCopy};
+        QStringList paths;
+        ~RemoveWorkingCopies()
+        {
+            for (const QString &path : paths)
+                QFile::remove(path);
+        }
+    } removeWorkingCopies{{pageCopy, temporary}};
     for (int attempt = 1;; ++attempt) {
         Document doc;
         try {
