@@ -14,8 +14,8 @@ packages=(
   libsodium-dev
   # The shared office database: Qt SQL's PostgreSQL driver, and the server the tests run privately.
   libqt6sql6-psql postgresql
-  # The desktop entry's test.
-  desktop-file-utils
+  # The desktop entry's test; the Debian package's check.
+  desktop-file-utils lintian
 )
 # The project printing test runs a private CUPS scheduler with a queue of its own.
 packages+=(cups-daemon cups-client)

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "SharedDatabase.h"
 
 #include <QDir>
@@ -135,7 +136,16 @@ struct SettingsStore::Impl
 
 void SettingsStore::Impl::openFile()
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // The store holds password hashes, pay and patient-facing data: its folder and its files are
+    // its user's alone, whatever the umask. SQLite gives its journal files the store's own mode.
+    QString why;
+    if (!PrivateFiles::makeFolder(QFileInfo(fileName).absolutePath(), &why) || !PrivateFiles::makeFile(fileName, &why)
+        || !PrivateFiles::restrict(fileName + QStringLiteral("-wal"), &why)
+        || !PrivateFiles::restrict(fileName + QStringLiteral("-shm"), &why)) {
+        errorNumber = 14; // SQLITE_CANTOPEN
+        error = why;
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(fileName);
     // Another copy of the program may be writing: wait for its lock instead of failing at once.

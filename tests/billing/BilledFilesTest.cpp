@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -106,6 +107,24 @@ TEST_F(FileMoveTest, AcrossFileSystemsTheWholeFileArrives)
     EXPECT_EQ(FileMove::move(again, to, false, nullptr), FileMove::Result::TargetExists);
     EXPECT_EQ(contents(again), "second");
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no copy left behind
+}
+
+TEST_F(FileMoveTest, AMovedDocumentKeepsItsModeWhateverTheUmask)
+{
+    // Within the file system and, where there is a second one, across it: the office shares its
+    // documents 0640 among its staff, and neither a private umask nor the copy changes that.
+    QTemporaryDir other(QStringLiteral("/dev/shm/qlm-mode-XXXXXX"));
+    const auto restore = qScopeGuard([before = ::umask(077)] { ::umask(before); });
+    QDir().mkpath(path("archive"));
+    for (const QString &folder : {path("archive"), other.isValid() ? other.path() : path("archive")}) {
+        const QString from = make("shared.doc", "shared note");
+        ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0640), 0);
+        const QString to = QDir(folder).filePath("shared.doc");
+        ASSERT_EQ(FileMove::move(from, to, true, nullptr), FileMove::Result::Moved) << folder.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << folder.toStdString();
+    }
 }
 
 class BilledFilesTest : public OfficeTest

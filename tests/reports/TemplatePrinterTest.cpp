@@ -5,7 +5,10 @@
 #include "frmQLMBillingReport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,6 +240,30 @@ TEST_F(DirectoryTest, TranscriptionistsFortyOneToAPage)
     EXPECT_TRUE(pages[0].contains("Margaret Alexandra Worthington-Fitzgeral - m..."));
     EXPECT_FALSE(pages[0].contains("mawf"));
     EXPECT_TRUE(pages[0].simplified().contains("Typist Number 3 - t03 412-555-1003 724-555-9999"));
+}
+
+// The kept document holds the office's names and numbers: its user's alone, even where an older
+// version left it open, while the PDF the user chose follows the umask like any saved file.
+TEST_F(DirectoryTest, TheKeptDocumentIsItsUsersAloneWhateverTheUmask)
+{
+    const auto restore = qScopeGuard([before = ::umask(022)] { ::umask(before); });
+    settings().save("jd-Jane", "Active", "1");
+    settings().save("jd-Jane", "FullName", "Jane Doe");
+    settings().save("Settings", "Trans", "jd-Jane");
+    QFile old(kept("QLM TempTransDirectory.doc"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ::chmod(QFile::encodeName(old.fileName()).constData(), 0644);
+
+    ASSERT_EQ(printed(Directories::printTransDirectory, "Trans Phone/Fax Directory.pdf", "QLM TempTransDirectory.doc").size(), 1);
+    const auto mode = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(kept("QLM TempTransDirectory.doc")), 0600);
+    EXPECT_EQ(mode(path("Trans Phone/Fax Directory.pdf")), 0644);
+    // No working copy is left beside it.
+    EXPECT_EQ(QDir(path("program")).entryList({".~*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(DirectoryTest, DoctorsWithoutANumberShowThePracticesMarked)
