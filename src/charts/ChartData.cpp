@@ -22,13 +22,6 @@ QString valueText(Measure measure, qint64 value)
     return Invoice::quantityText(value);
 }
 
-qint64 centsOf(qint64 tenThousandths)
-{
-    const qint64 magnitude = tenThousandths < 0 ? -tenThousandths : tenThousandths;
-    const qint64 cents = (magnitude + 50) / 100;
-    return tenThousandths < 0 ? -cents : cents;
-}
-
 double axisValue(Measure measure, qint64 value)
 {
     return measure == Measure::Cents ? static_cast<double>(value) / 100.0 : static_cast<double>(value);

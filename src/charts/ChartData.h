@@ -54,9 +54,6 @@ struct ChartData
 
 // A value as the table and the chart's labels show it: "1,234" or "$1,234.50" ("($7.50)").
 QString valueText(Measure measure, qint64 value);
-// Money held in ten-thousandths of a dollar (the production figures) in cents, rounded as the
-// currency form shows it: halves away from zero.
-qint64 centsOf(qint64 tenThousandths);
 // A value in the unit of the value axis (dollars for cents).
 double axisValue(Measure measure, qint64 value);
 

@@ -9,11 +9,7 @@ namespace {
 constexpr int kFirstTrans = 4; // the summary's first transcriptionist column
 
 // A money cell in cents, as the grid shows it; nothing for a text that is no amount.
-std::optional<qint64> cents(const QString &text)
-{
-    const std::optional<Money> money = parseMoney(text);
-    return money ? std::optional<qint64>(Charts::centsOf(*money)) : std::nullopt;
-}
+std::optional<qint64> cents(const QString &text) { return parseMoney(text); }
 
 struct DoctorRow
 {

@@ -224,24 +224,17 @@ WaitingWork waitingWork(const Production::ProductionData &data, const QList<Work
         if (f.payroll)
             w.pay = w.pay.value_or(0) + *f.payroll;
     };
-    // Sums in ten-thousandths, as the plans hold them, shown to the cent at the end.
-    const auto toCents = [](Waiting w) {
-        w.revenue = Charts::centsOf(w.revenue);
-        if (w.pay)
-            w.pay = Charts::centsOf(*w.pay);
-        return w;
-    };
     Waiting unassigned{QStringLiteral("Unassigned"), 0, 0, 0, std::nullopt};
     for (const Work::FileRow &row : std::as_const(work.workLoad))
         add(unassigned, Work::estimate(data, row, QString()));
     if (unassigned.files > 0)
-        out.owners << toCents(unassigned);
+        out.owners << unassigned;
     for (const Work::WorkPlan &plan : std::as_const(work.plans)) {
         Waiting w{plan.trans, 0, 0, 0, std::nullopt};
         for (const Work::PlanFile &f : plan.files)
             add(w, f);
         if (w.files > 0)
-            out.owners << toCents(w);
+            out.owners << w;
     }
     return out;
 }

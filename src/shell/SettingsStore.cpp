@@ -303,8 +303,7 @@ SettingsStore::Batch::Batch(SettingsStore &store)
             d.batchFailed = true;
         return;
     }
-    // The server takes its locks row by row as the batch writes. A connection lost before the
-    // batch begins may be tried again, as a single save may.
+    // A connection lost before the batch begins may be tried again, as a single save may.
     while (!d.run(QStringLiteral("BEGIN"))) {
         if (!SharedDatabase::connectionLost(d.db()) || !SharedDatabase::askRetry(d.target, d.error)) {
             d.batchFailed = true;
@@ -312,6 +311,10 @@ SettingsStore::Batch::Batch(SettingsStore &store)
         }
         SharedDatabase::reconnect(d.db(), nullptr);
     }
+    // The write lock at once, as on a file: a batch that reads a value and saves it raised (a
+    // running total) must not read what another workstation is about to change. Reads go on.
+    if (!d.run(QStringLiteral("LOCK TABLE settings IN SHARE ROW EXCLUSIVE MODE")))
+        d.batchFailed = true;
 }
 
 SettingsStore::Batch::~Batch()

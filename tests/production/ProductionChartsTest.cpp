@@ -46,8 +46,7 @@ protected:
     {
         for (int r = 0; r < o.rows.size(); ++r)
             if (o.rows[r].cells.value(3) == doctor && o.rows[r].cells.value(1) == practice) {
-                const auto money = parseMoney(o.rows[r + 3].cells.value(4 + trans));
-                return money ? std::optional<qint64>(Charts::centsOf(*money)) : std::nullopt;
+                return parseMoney(o.rows[r + 3].cells.value(4 + trans));
             }
         return std::nullopt;
     }

@@ -2,11 +2,13 @@
 
 #include "BillingReportPrint.h"
 #include "Directories.h"
+#include "SettingsStore.h"
 #include "frmQLMBillingReport.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -208,6 +210,61 @@ protected:
         return pdfPages(path(name));
     }
 };
+
+// Names exactly at their limits print whole, one character more is cut with "..."; one empty row
+// (with no page test of its own) parts two practices, and none comes before the first.
+TEST(DirectoryLines, NamesAtTheirLimitsAndTheRowBetweenPractices)
+{
+    QTemporaryDir dir;
+    SettingsStore store(QDir(dir.path()).filePath("store.db"));
+    const auto texts = [](const QList<PrintLine> &lines) {
+        QList<QStringList> out;
+        for (const PrintLine &line : lines) {
+            QStringList cells;
+            for (const TableCell &cell : line.cells)
+                cells << cell.text;
+            out << cells;
+        }
+        return out;
+    };
+
+    store.save("Settings", "Trans", "ma-Margaret,mx-Max");
+    for (const char *t : {"ma-Margaret", "mx-Max"}) {
+        store.save(t, "Active", "1");
+        store.save(t, "FullName", "Margaret Alexandra Worthington-Fitzgera");
+    }
+    store.save("ma-Margaret", "Initials", "mawf");  // 46 characters in all
+    store.save("mx-Max", "Initials", "mawfx");      // 47
+    EXPECT_EQ(texts(Directories::transLines(store)),
+              (QList<QStringList>{{"Margaret Alexandra Worthington-Fitzgera - mawf", "", "", ""},
+                                  {"Margaret Alexandra Worthington-Fitzgera - ma...", "", "", ""}}));
+
+    const QString at = "Springfield Family Health Center";     // 32 characters
+    const QString over = "Springfield Family Health Centers";  // 33
+    store.save("Settings", "Practice", "Closed," + at + "," + over);
+    store.save("Closed", "Active", "0");
+    store.save("Closed", "Doctors", "ZZ");
+    for (const QString &p : {at, over})
+        store.save(p, "Active", "1");
+    store.save(at, "Contact1", "Front Desk Amy");    // 14
+    store.save(at, "Doctors", "AW");
+    store.save(at, "AWDoctorFullName", "Alexandra Worthington-Smith");  // with " - AW": 32
+    store.save(at, "AWDoctorContact1", "Front Desk Amy");
+    store.save(over, "Contact1", "Front Desk Anne"); // 15
+    store.save(over, "Doctors", "AWS");
+    store.save(over, "AWSDoctorFullName", "Alexandra Worthington-Smith"); // with " - AWS": 33
+    store.save(over, "AWSDoctorContact1", "Front Desk Anne");
+    const QList<PrintLine> lines = Directories::doctorLines(store);
+    EXPECT_EQ(texts(lines), (QList<QStringList>{{"Springfield Family Health Center", "Front Desk Amy", "", "", ""},
+                                                {"Alexandra Worthington-Smith - AW", "Front Desk Amy", "", "", ""},
+                                                {"", "", "", "", ""},
+                                                {"Springfield Family Health Cent...", "Front Desk A...", "", "", ""},
+                                                {"Alexandra Worthington-Smith - ...", "Front Desk A...", "", "", ""}}));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].pageCheck);
+    EXPECT_FALSE(lines[2].pageCheck);
+    EXPECT_TRUE(lines[3].pageCheck);
+}
 
 // 41 transcriptionists fill a page; the 42nd begins page 2. Long names are cut, inactive ones left out.
 TEST_F(DirectoryTest, TranscriptionistsFortyOneToAPage)
