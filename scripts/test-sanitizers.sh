@@ -20,4 +20,7 @@ supp="$here/scripts/sanitizer-suppressions.txt"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp"
 export LSAN_OPTIONS="suppressions=$supp"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 3000
+# The install and package checks look at files and packaging, not at this program's memory: the
+# first run has done them.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 3000 \
+  -E '^(desktop_entry_valid|install_layout|debian_package)$'
