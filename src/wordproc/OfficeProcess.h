@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 // One headless office process owned by this program: its own seeded profile, pipe name, temporary
-// folder and log file, all under one per-process folder that goes away with the object.
+// folder and log file, all under one per-process folder that goes away with the object. The
+// office is this program's own child and is killed by the system when this program ends, however
+// it ends (kill -9 included).
 class OfficeProcess
 {
 public:
@@ -30,14 +32,22 @@ public:
     // up left behind (a crash, a kill). Runs before the first launch of each program.
     static void removeLeftovers();
 
+    // Who holds a document's lock file (".~lock.NAME#", which names the profile folder of the
+    // office that wrote it): an office of this program on this machine that is gone, the office
+    // of `ownFolder`, or anyone else (another office, another user, another machine).
+    enum class LockOwner { GoneOffice, ThisOffice, Other };
+    static LockOwner lockOwner(const QString &lockFile, const QString &ownFolder);
+
     // Whether process group `group` still holds the office of `folder`. A group id, like a pid,
     // can be given to an unrelated process once ours have ended; only such a group is signalled.
     static bool groupHoldsOffice(const QString &folder, pid_t group);
 
 private:
     void prepareFolder();
+    bool spawn();
     pid_t m_pid = 0;
     int m_launches = 0;
+    int m_restarts = 0;
     QString m_folder;
     QString m_pipe;
 };

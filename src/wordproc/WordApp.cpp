@@ -2,6 +2,9 @@
 
 #include "WordAppDetail.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace wordproc_detail;
 
 WordError::WordError(int number, const QString &description)
@@ -156,6 +159,27 @@ qint64 WordApp::officeProcessId() const
 QString WordApp::officeFolder() const
 {
     return m_core->process.folder();
+}
+
+bool WordApp::openElsewhere(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString lock = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
+    if (!QFileInfo::exists(lock))
+        return false;
+    const OfficeProcess::LockOwner owner = OfficeProcess::lockOwner(lock, m_core->process.folder());
+    bool stale = owner == OfficeProcess::LockOwner::GoneOffice;
+    if (owner == OfficeProcess::LockOwner::ThisOffice) {
+        // Ours, and left behind unless this office still has the document open.
+        stale = true;
+        for (const auto &d : m_core->docs)
+            if (!d->path.isEmpty() && QFileInfo(d->path) == info)
+                stale = false;
+    }
+    if (!stale)
+        return true;
+    QFile::remove(lock);
+    return QFileInfo::exists(lock);
 }
 
 void WordApp::quit()
