@@ -18,13 +18,15 @@
 #include <QSet>
 #include <QUuid>
 
-#include <unistd.h>
+#include <algorithm>
 
 namespace BillingTransaction {
 
 namespace {
 
 const QString kTitleReplace = QStringLiteral("Organizing Billed Files...");
+// The most lines a report file keeps in a row (a 16-bit field).
+constexpr qint64 kMostLines = 32767;
 const QString kTitleDuplicate = QStringLiteral("Organizing Billed Files");
 
 bool writableFolder(const QString &folder)
@@ -141,8 +143,17 @@ QString checkBefore(const Request &r)
         QlmConnection connection;
         BillingHistory history(connection.open() ? connection.database() : QSqlDatabase());
         if (!connection.isOpen() || !history.checkWritable())
-            return QStringLiteral("The billing history cannot be recorded in %1: %2")
+            return QStringLiteral("The billing history cannot be recorded in %1 (%2).")
                        .arg(QlmDatabase::path(), connection.isOpen() ? history.errorString() : connection.errorString()) +
+                   nothing;
+    }
+    if (!r.invoicePdf.isEmpty()) {
+        // The invoice's number is stored before the invoice is made: a store that takes no
+        // writes is found out now, not after the documents are counted.
+        const QString number = settings().get(Values::kSettings, QStringLiteral("InvoiceNum"));
+        bool saved = false;
+        if (!settings().saveIf(Values::kSettings, QStringLiteral("InvoiceNum"), number, number, &saved))
+            return QStringLiteral("The next Invoice Number cannot be stored in the settings (%1).").arg(settings().lastError()) +
                    nothing;
     }
     if (r.report == BillingJournal::ReportKind::File) {
@@ -177,6 +188,17 @@ std::optional<BillingJournal> plan(const Request &r, const QList<BillingEntry> &
     j.rows = rows.isEmpty() ? rows : processSubTotals(rows);
 
     // What cannot be kept in a report file is refused now, before anything is recorded.
+    for (const BillingEntry &e : entries) {
+        if (std::max(e.total, e.trans) > kMostLines) {
+            *refusal = QStringLiteral("%1 counts %2 lines: a billing report holds at most %3 in a row.\n\n"
+                                      "The billing of %4 for %5 was not done: nothing was billed.")
+                           .arg(e.fileName)
+                           .arg(std::max(e.total, e.trans))
+                           .arg(kMostLines)
+                           .arg(r.practice, j.dates());
+            return std::nullopt;
+        }
+    }
     ReportFile::Writer writer;
     if (!j.rows.isEmpty() &&
         writer.encode(ReportFile::makeDescription(r.practice, reportDateText(r.first), reportDateText(r.last)), j.rows)

@@ -1,7 +1,6 @@
 #include "frmQLMBillingForm.h"
 
 #include "BillingCount.h"
-#include "BillingHistory.h"
 #include "BillingRun.h"
 #include "BillingTransaction.h"
 #include "DataBinding.h"

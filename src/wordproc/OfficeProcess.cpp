@@ -297,18 +297,33 @@ bool OfficeProcess::spawn()
     return true;
 }
 
-bool OfficeProcess::isAlive()
+bool OfficeProcess::followRestart()
 {
     if (m_pid <= 0)
         return false;
     int status = 0;
+    // Only a restart request is taken here (WNOWAIT leaves any other ending for isAlive and stop).
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid ||
+        info.si_code != CLD_EXITED || info.si_status != kRestartExit || m_restarts >= 3)
+        return false;
+    waitpid(m_pid, &status, 0);
+    // The office asks to be started again (after setting up a fresh profile): the job its
+    // launcher would have done.
+    ++m_restarts;
+    return spawn();
+}
+
+bool OfficeProcess::isAlive()
+{
+    if (m_pid <= 0)
+        return false;
+    if (followRestart())
+        return true;
+    if (m_pid <= 0) // a restart that failed
+        return false;
+    int status = 0;
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
-    if (r == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == kRestartExit && m_restarts < 3) {
-        // The office asks to be started again (after setting up a fresh profile): the job its
-        // launcher would have done.
-        ++m_restarts;
-        return spawn();
-    }
     if (r == m_pid || (r < 0 && errno == ECHILD)) {
         // The office is gone; something it started may still be in the group.
         return groupHoldsOffice(m_folder, m_pid);
@@ -350,7 +365,8 @@ void OfficeProcess::stop(int graceMs)
     m_pipe.clear();
 }
 
-QStringList OfficeProcess::sockets() const
+QStringList OfficeProcess::sockets()
 {
+    followRestart();
     return m_pid > 0 ? officeSockets(m_pipe, m_folder) : QStringList();
 }

@@ -26,7 +26,7 @@ public:
     QString folder() const { return m_folder; }
     QString logFile() const;
     // The pipe sockets the running office has made.
-    QStringList sockets() const;
+    QStringList sockets();
 
     // Ends the offices and removes the folders and pipes that programs which died without cleaning
     // up left behind (a crash, a kill). Runs before the first launch of each program.
@@ -45,6 +45,9 @@ public:
 private:
     void prepareFolder();
     bool spawn();
+    // Starts the office again when it ended asking for that (as it does after setting up a
+    // fresh profile); true when it did.
+    bool followRestart();
     pid_t m_pid = 0;
     int m_launches = 0;
     int m_restarts = 0;

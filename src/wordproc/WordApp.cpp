@@ -167,17 +167,18 @@ bool WordApp::openElsewhere(const QString &path) const
     const QString lock = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
     if (!QFileInfo::exists(lock))
         return false;
-    const OfficeProcess::LockOwner owner = OfficeProcess::lockOwner(lock, m_core->process.folder());
-    bool stale = owner == OfficeProcess::LockOwner::GoneOffice;
-    if (owner == OfficeProcess::LockOwner::ThisOffice) {
-        // Ours, and left behind unless this office still has the document open.
-        stale = true;
+    switch (OfficeProcess::lockOwner(lock, m_core->process.folder())) {
+    case OfficeProcess::LockOwner::Other:
+        return true;
+    case OfficeProcess::LockOwner::ThisOffice:
+        // Ours: left behind by an earlier office of this run unless this one has the document open.
         for (const auto &d : m_core->docs)
             if (!d->path.isEmpty() && QFileInfo(d->path) == info)
-                stale = false;
+                return false;
+        break;
+    case OfficeProcess::LockOwner::GoneOffice:
+        break;
     }
-    if (!stale)
-        return true;
     QFile::remove(lock);
     return QFileInfo::exists(lock);
 }

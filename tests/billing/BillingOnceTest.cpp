@@ -12,6 +12,7 @@
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "SharedDatabase.h"
+#include "StoreFaults.h"
 #include "WordApp.h"
 
 #include <QDir>
@@ -339,6 +340,19 @@ TEST_F(BillingOnceTest, TwoRunsAtOnceBillOnce)
     EXPECT_TRUE(refusal.match(errors).hasMatch()) << errors.toStdString();
     EXPECT_EQ(history(root), baseline().history);
     EXPECT_EQ(tree(root, QStringLiteral("temp")), baseline().temp);
+}
+
+TEST_F(BillingOnceTest, AnInvoiceNumberThatCannotBeStoredRefusesBeforeAnything)
+{
+    const QString root = freshOffice(QStringLiteral("readonly"));
+    refuseSavesOf(QDir(root).filePath(QStringLiteral("config/settings.sqlite")), QStringLiteral("InvoiceNum"));
+    const Outcome o = quillmate(billArgs(root, true));
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "quillmate bill: The next Invoice Number cannot be stored in the settings (refused). Nothing was billed.\n");
+    EXPECT_TRUE(o.out.isEmpty());
+    EXPECT_TRUE(history(root).isEmpty());
+    EXPECT_EQ(tree(root, QStringLiteral("temp")), QStringList());
+    EXPECT_FALSE(QFile::exists(QDir(root).filePath(QStringLiteral("reports/invoice.pdf"))));
 }
 
 // Issue 31 item 5: a document that brings the office down and a folder named like a document are

@@ -1,5 +1,6 @@
 #include "BillingCount.h"
 #include "BillingRun.h"
+#include "BillingTransaction.h"
 #include "PracticeLock.h"
 #include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
@@ -671,6 +672,48 @@ TEST_F(BillingRunTest, ASecondRunOfAPracticeBeingBilledIsRefused)
     EXPECT_TRUE(main->colBillingReport.isEmpty());
     EXPECT_EQ(form->projectCount(), 1);
     EXPECT_EQ(QDir(folder(kLakeside)).entryList({"*.doc"}, QDir::Files).size(), 1);
+}
+
+TEST_F(BillingRunTest, WhatWouldRefuseIsFoundBeforeAnythingChanges)
+{
+    using BillingTransaction::Request;
+    Request request;
+    request.practice = kLakeside;
+    request.folder = folder(kLakeside);
+    request.first = request.last = QDate(2026, 12, 1);
+    request.history = true;
+    request.report = BillingJournal::ReportKind::Window;
+    EXPECT_EQ(BillingTransaction::checkBefore(request), "");
+
+    // A temporary folder that is not there, a database that takes no writes.
+    settings().save("Settings", "SaveTempBillingFiles", "1");
+    settings().save("Settings", "TempBillingFolder", path("no such folder"));
+    EXPECT_EQ(BillingTransaction::checkBefore(request),
+              "The temporary billing folder " + path("no such folder") +
+                  " does not exist or cannot be written: billed documents cannot be moved there.\n\nNothing was billed.");
+    settings().save("Settings", "SaveTempBillingFiles", "0");
+    QFile db(QDir(Places::programFolder()).filePath(QlmDatabase::kFileName));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    EXPECT_TRUE(BillingTransaction::checkBefore(request).startsWith("The billing history cannot be recorded in " + db.fileName()))
+        << BillingTransaction::checkBefore(request).toStdString();
+
+    // A document longer than a report's line field holds (a 307-page note).
+    BillingEntry big;
+    big.fileName = "12-1 big.doc";
+    big.doctor = "JRM";
+    big.fileType = "Note";
+    big.transInitials = "jd";
+    big.transName = "Jane";
+    big.total = big.trans = 39258;
+    big.billingDate = request.first;
+    big.path = QDir(folder(kLakeside)).filePath("12-1 big.doc");
+    QString refusal;
+    EXPECT_FALSE(BillingTransaction::plan(request, {big}, &refusal));
+    EXPECT_EQ(refusal, "12-1 big.doc counts 39258 lines: a billing report holds at most 32767 in a row.\n\n"
+                       "The billing of Lakeside Family Practice for 12/1/2026-12/1/2026 was not done: nothing was billed.");
+    EXPECT_TRUE(QDir(folder(kLakeside)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(BillingRunTest, ProjectListAddAndRemove)
