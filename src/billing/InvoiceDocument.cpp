@@ -1,6 +1,7 @@
 #include "InvoiceDocument.h"
 
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,9 @@ Document create(WordApp &word, const QString &workingFolder, const Header &heade
         if (workingFolder.isEmpty())
             throw WordError(WordError::FileNotFound, kWorkingFile);
         doc.saveAs(QDir(workingFolder).filePath(QStringLiteral("QLM TempInvoice")));
+        // The program's own working file, its user's alone (the office keeps this mode on later saves).
+        if (QString why; !PrivateFiles::restrict(doc.fullName(), &why))
+            throw WordError(WordError::CommandFailed, why);
     } catch (const WordError &e) {
         doc.close(false);
         if (e.number() == WordError::LostConnection)
