@@ -4,6 +4,7 @@
 #include "FileMove.h"
 #include "InvoiceDocument.h"
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "PracticeLock.h"
 #include "PracticeRecord.h"
 #include "QlmDatabase.h"
@@ -113,9 +114,9 @@ void moveOne(const BillingJournal::Move &m, QStringList &problems)
 
 QString runsFolder()
 {
+    // The program's own: private (a failure shows when a file is made in it).
     const QString folder = QDir(Places::configFolder()).filePath(QStringLiteral("billing-runs"));
-    if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PrivateFiles::makeFolder(folder);
     return folder;
 }
 

@@ -1,4 +1,5 @@
 #include "PracticeLock.h"
+#include "BillingTransaction.h"
 
 #include "Places.h"
 #include "QlmDatabase.h"
@@ -146,9 +147,7 @@ bool PracticeLock::takeFile(const QString &folder, const QString &lockName, cons
     };
     int fd = openLock(file);
     if (fd < 0) {
-        const QString runs = QDir(Places::configFolder()).filePath(QStringLiteral("billing-runs"));
-        QDir().mkpath(runs);
-        QFile::setPermissions(runs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString runs = BillingTransaction::runsFolder();
         const QByteArray key = QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex();
         file = QDir(runs).filePath(QString::fromLatin1(key.left(16)) + lockName);
         fd = openLock(file);
