@@ -307,14 +307,23 @@ TEST_F(BillingOnceTest, KilledAtEveryStepIsFinishedByTheNextRun)
 
 TEST_F(BillingOnceTest, KilledAtRandomMomentsIsFinishedByTheNextRun)
 {
-    const qint64 whole = std::max<qint64>(baseline().history.isEmpty() ? 0 : s_baselineMs, 3000);
+    qint64 whole = std::max<qint64>(baseline().history.isEmpty() ? 0 : s_baselineMs, 3000);
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0, office = 0, late = 0; i < 3; ++office) {
         const int at = 300 + random.bounded(static_cast<int>(whole - 300));
-        const QString root = freshOffice(QStringLiteral("random%1").arg(i));
+        const QString root = freshOffice(QStringLiteral("random%1").arg(office));
+        QElapsedTimer timer;
+        timer.start();
         const Outcome killed = quillmate(billArgs(root), QString(), at);
+        // A run quicker than the baseline (it makes no invoice; the machine is less busy) may end
+        // before the moment drawn: draw again within the time it took.
+        if (killed.code == 0 && late++ < 5) {
+            whole = std::max<qint64>(timer.elapsed() * 9 / 10, 600);
+            continue;
+        }
         billAgainAndCompare(root, killed, QStringLiteral("seed %1, killed after %2 ms").arg(seed).arg(at), false);
+        ++i;
     }
 }
 
