@@ -2,16 +2,15 @@
 
 #include "BillingCount.h"
 #include "BillingDates.h"
-#include "BillingHistory.h"
 #include "BillingRun.h"
+#include "BillingTransaction.h"
 #include "CliUi.h"
 #include "ConsoleLines.h"
-#include "InvoiceDocument.h"
 #include "InvoiceLines.h"
 #include "ParallelBilling.h"
 #include "Places.h"
+#include "PracticeLock.h"
 #include "PracticeRecord.h"
-#include "QlmDatabase.h"
 #include "ReportFile.h"
 #include "ReportRows.h"
 #include "SettingsStore.h"
@@ -135,53 +134,82 @@ QString readMerge(Options &options)
     return {};
 }
 
-// Writes the invoice of the report into the office and prints it to a PDF file.
-bool writeInvoicePdf(const QString &practice, const QString &endDate, const Invoice::Terms &terms,
-                     const Invoice::Plan &plan, const Invoice::Totals &totals, const QString &pdf, QString *error)
+// A window's stopped run finished here: its billed rows go to a report file in the report folder,
+// under the name the window proposes when it saves (numbered when that name is taken).
+QString keepWindowReport(const BillingJournal &j, QString *error)
 {
-    InvoiceDocument::Header header;
-    header.companyName = terms.companyName;
-    header.companyAddress = terms.companyAddress;
-    header.date = endDate;
-    const qint64 number = settings().get(Values::kSettings, QStringLiteral("InvoiceNum")).trimmed().toLongLong();
-    header.invoiceNumber = QString::number(number);
-    header.practiceInfo = terms.billingAddress;
-    header.terms = terms.billingTerms;
-    const QString message = terms.messageCheck ? terms.message : QString();
-    QStringList problems;
-    const auto failed = [&](const WordError &e) { problems << QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number()); };
-    // Printed beside the target under a passing name, then put in its place whole.
-    const QString target = QFileInfo(pdf).absoluteFilePath();
-    const QString passing = QFileInfo(target).absolutePath() + QStringLiteral("/.quillmate-invoice-%1.pdf").arg(QCoreApplication::applicationPid());
-    QFile::remove(passing);
-    WordApp word;
-    try {
-        Document doc = InvoiceDocument::create(word, header, plan, totals, message, failed);
-        PrintOptions options;
-        options.pdfFile = passing;
-        doc.printOut(options);
-        doc.close(false);
-    } catch (const WordError &e) {
-        problems << QStringLiteral("%1 (%2)").arg(e.description()).arg(e.number());
+    const QString folder = settings().get(Values::kSettings, QStringLiteral("ReportFolder"), Places::programFolder());
+    const QString base = reportDateText(j.last).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(" - ") +
+                         j.practice + QStringLiteral(" Report");
+    QString file = QDir(folder).filePath(base + QStringLiteral(".rpt"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = QDir(folder).filePath(base + QStringLiteral(" (%1).rpt").arg(n));
+    ReportFile::Writer writer;
+    if (!writer.write(file, ReportFile::makeDescription(j.practice, reportDateText(j.first), reportDateText(j.last)), j.rows)) {
+        *error = writer.errorString();
+        return QString();
     }
-    word.quit();
-    bool placed = false;
-    if (problems.isEmpty() && QFileInfo(passing).size() > 0) {
-        QFile::remove(target);
-        placed = QFile::rename(passing, target);
+    return file;
+}
+
+// Finishes every billing run a killed program left unfinished, telling each on the standard
+// error. The one of `practice` over first..last (this very billing, run again) comes back.
+std::optional<BillingJournal> finishStopped(const QString &practice, const QDate &first, const QDate &last, bool *failed)
+{
+    std::optional<BillingJournal> same;
+    for (BillingTransaction::Finished &f : BillingTransaction::finishInterrupted({}, practice)) {
+        const BillingJournal &j = f.journal;
+        for (const QString &problem : f.applied.problems)
+            printErr(QStringLiteral("quillmate bill: ") + CliUi::oneLine(problem));
+        if (!f.applied.complete) {
+            *failed = true;
+            continue;
+        }
+        printErr(QStringLiteral("quillmate: ") + BillingTransaction::completedText(j));
+        if (j.report == BillingJournal::ReportKind::Window && !j.rows.isEmpty()) {
+            QString error;
+            const QString file = keepWindowReport(j, &error);
+            if (file.isEmpty()) {
+                printErr(QStringLiteral("quillmate bill: the report of that run could not be written: ") + error);
+                *failed = true;
+                continue; // kept for the window to show
+            }
+            printErr(QStringLiteral("quillmate: its report: ") + file);
+        }
+        QString error;
+        if (!f.file->drop(&error))
+            printErr(QStringLiteral("quillmate bill: ") + error);
+        if (j.practice.compare(practice, Qt::CaseInsensitive) == 0 && j.first == first && j.last == last)
+            same = j;
     }
-    QFile::remove(passing);
-    if (!placed) {
-        *error = QStringLiteral("The invoice of %1 could not be written to %2: %3")
-                     .arg(practice, pdf, problems.isEmpty() ? QStringLiteral("no file was made") : problems.join(QStringLiteral("; ")));
-        return false;
+    return same;
+}
+
+// The result lines of a billing: the summary, the files written.
+bool printResult(const BillingJournal &j, const std::optional<BillingRules> &rules)
+{
+    qint64 documents = 0;
+    qint64 lines = 0;
+    for (const ReportRow &r : j.rows) {
+        if (isSubtotalRow(r))
+            continue;
+        ++documents;
+        lines += lineCount(r.at(ReportColumn::TotalLines));
     }
-    // The number is used up, as when the invoice window makes an invoice.
-    if (!settings().save(Values::kSettings, QStringLiteral("InvoiceNum"), QString::number(number + 1))) {
-        *error = QStringLiteral("The next invoice number (%1) could not be stored in the settings.").arg(number + 1);
-        return false;
+    const Invoice::Terms terms = Invoice::Terms::load(settings(), j.practice);
+    QString total = QStringLiteral("no total (the billing rate is not a number)");
+    if (const std::optional<qint64> rate = Invoice::parseMillionths(terms.billingRate)) {
+        const Invoice::Plan plan = Invoice::plan(Invoice::linesFromReport(j.rows, terms.sortDoctorDate), terms, *rate);
+        total = QStringLiteral("total ") + Invoice::totals(plan, terms, *rate).total;
     }
-    return true;
+    const QString unit = rules && rules->units == QLatin1String("Pages") ? QStringLiteral("pages") : QStringLiteral("lines");
+    printOut(QStringLiteral("%1 %2: %3 documents, %4 %5, %6").arg(j.practice, j.dates()).arg(documents).arg(lines).arg(unit, total));
+    if (j.report == BillingJournal::ReportKind::File)
+        printOut(QStringLiteral("Report file: ") + j.reportFile);
+    const bool invoiced = !j.invoicePdf.isEmpty() && QFileInfo(j.invoicePdf).size() > 0;
+    if (invoiced)
+        printOut(QStringLiteral("Invoice PDF: ") + j.invoicePdf);
+    return j.invoicePdf.isEmpty() || invoiced;
 }
 
 } // namespace
@@ -314,7 +342,34 @@ int run(const Options &options)
     if (QString why; !Places::makeProgramFolder(&why))
         return bad(why);
 
-    // The run: in this process, or shared among workers that each start an office.
+    // One billing of a practice at a time; runs stopped before their end are finished first.
+    QString refusal;
+    const std::unique_ptr<PracticeLock> lock = PracticeLock::take(practice, folder, &refusal);
+    if (!lock)
+        return bad(CliUi::oneLine(refusal));
+    if (const std::optional<BillingJournal> again = finishStopped(practice, options.first, options.last, &failed)) {
+        // This very billing was stopped and is finished now: it is not billed a second time.
+        return printResult(*again, rules) && !failed ? 0 : 1;
+    }
+
+    BillingTransaction::Request request;
+    request.practice = practice;
+    request.folder = folder;
+    request.first = options.first;
+    request.last = options.last;
+    request.merged = merged.rows;
+    request.history = Values::isTrue(settings().get(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False")));
+    if (!options.report.isEmpty()) {
+        request.report = BillingJournal::ReportKind::File;
+        request.reportFile = options.report;
+    }
+    request.invoicePdf = options.invoicePdf;
+    refusal = BillingTransaction::checkBefore(request);
+    if (!refusal.isEmpty())
+        return bad(CliUi::oneLine(refusal));
+
+    // The count: in this process, or shared among workers that each start an office. It changes
+    // nothing, so a count that breaks off leaves everything as it was.
     const QStringList found = ParallelBilling::documents(folder, options.first, options.last);
     Progress progress(static_cast<int>(found.size()));
     RunUi runUi(progress);
@@ -329,7 +384,7 @@ int run(const Options &options)
         if (!ParallelBilling::bill(QCoreApplication::applicationFilePath(), practice, options.first, options.last,
                                    std::min<int>(options.jobs, static_cast<int>(found.size())), hooks, entries, &error)) {
             progress.message(QStringLiteral("quillmate bill: ") + error);
-            failed = runFailed = true;
+            runFailed = true;
         }
     } else {
         WordApp word;
@@ -339,7 +394,11 @@ int run(const Options &options)
         word.quit();
     }
     progress.finish();
-    setUi(nullptr);
+    if (runFailed) {
+        setUi(nullptr);
+        printErr(QStringLiteral("quillmate bill: the documents were not all counted: nothing was billed"));
+        return 1;
+    }
 
     // Every document the run should have billed and did not is listed.
     QSet<QString> billed;
@@ -351,71 +410,36 @@ int run(const Options &options)
             failed = true;
         }
     }
-
-    // The report as the billing window makes it: merged rows first, then the new ones, sorted
-    // and subtotalled (a document billed twice is kept once).
-    ReportRows rows = withBilledEntries(merged.rows, entries);
-    const QString firstText = reportDateText(options.first);
-    const QString lastText = reportDateText(options.last);
-    const QString dates = firstText + QLatin1Char('-') + lastText;
-    if (rows.isEmpty()) {
-        printErr(QStringLiteral("quillmate bill: ") + CliUi::oneLine(BillingMessages::noFiles(practice, dates)));
+    if (withBilledEntries(merged.rows, entries).isEmpty()) {
+        setUi(nullptr);
+        printErr(QStringLiteral("quillmate bill: ") +
+                 CliUi::oneLine(BillingMessages::noFiles(practice, reportDateText(options.first) + QLatin1Char('-') +
+                                                                        reportDateText(options.last))));
         return 1;
     }
-    sortReportRows(rows);
-    rows = processSubTotals(rows);
 
-    // Like a cancelled run in the window, a run that broke off is not the practice's billing for
-    // these dates: it leaves no history.
-    if (runFailed) {
-        printErr(QStringLiteral("quillmate bill: the billing history is not recorded for an incomplete run"));
-    } else if (Values::isTrue(settings().get(Values::kSettings, QStringLiteral("Access"), QStringLiteral("False")))) {
-        QlmConnection connection;
-        BillingHistory history(connection.open() ? connection.database() : QSqlDatabase());
-        if (!connection.isOpen() || !history.append(practice, rows)) {
-            printErr(QStringLiteral("quillmate bill: the billing history could not be recorded: ") +
-                     (connection.isOpen() ? history.errorString() : connection.errorString()));
+    // Planned (the user's answers about files in the way come through the run's lines), written
+    // down, then done.
+    std::optional<BillingJournal> journal = BillingTransaction::plan(request, entries, &refusal);
+    setUi(nullptr);
+    std::unique_ptr<JournalFile> file = journal ? BillingTransaction::commit(*journal, &refusal) : nullptr;
+    if (!file) {
+        printErr(QStringLiteral("quillmate bill: ") + CliUi::oneLine(refusal));
+        return 1;
+    }
+    const BillingTransaction::Applied applied = BillingTransaction::apply(*journal);
+    for (const QString &problem : applied.problems)
+        printErr(QStringLiteral("quillmate bill: ") + CliUi::oneLine(problem));
+    failed = failed || !applied.problems.isEmpty();
+    if (applied.complete) {
+        QString error;
+        if (!file->drop(&error)) {
+            printErr(QStringLiteral("quillmate bill: ") + error);
             failed = true;
         }
     }
-
-    if (!options.report.isEmpty()) {
-        ReportFile::Writer writer;
-        if (!writer.write(options.report, ReportFile::makeDescription(practice, firstText, lastText), rows)) {
-            printErr(QStringLiteral("quillmate bill: the report file %1 could not be written: %2")
-                         .arg(options.report, writer.errorString()));
-            return 1;
-        }
-    }
-
-    qint64 documents = 0;
-    qint64 lines = 0;
-    for (const ReportRow &r : rows) {
-        if (isSubtotalRow(r))
-            continue;
-        ++documents;
-        lines += lineCount(r.at(ReportColumn::TotalLines));
-    }
-    QString total = QStringLiteral("no total (the billing rate is not a number)");
-    const QList<Invoice::Line> invoiceLines = Invoice::linesFromReport(rows, terms.sortDoctorDate);
-    if (rate) {
-        const Invoice::Plan plan = Invoice::plan(invoiceLines, terms, *rate);
-        const Invoice::Totals totals = Invoice::totals(plan, terms, *rate);
-        total = QStringLiteral("total ") + totals.total;
-        if (!options.invoicePdf.isEmpty()) {
-            QString error;
-            if (!writeInvoicePdf(practice, lastText, terms, plan, totals, options.invoicePdf, &error)) {
-                printErr(QStringLiteral("quillmate bill: ") + error);
-                failed = true;
-            }
-        }
-    }
-    const QString unit = rules->units == QLatin1String("Pages") ? QStringLiteral("pages") : QStringLiteral("lines");
-    printOut(QStringLiteral("%1 %2: %3 documents, %4 %5, %6").arg(practice, dates).arg(documents).arg(lines).arg(unit, total));
-    if (!options.report.isEmpty())
-        printOut(QStringLiteral("Report file: ") + QFileInfo(options.report).absoluteFilePath());
-    if (!options.invoicePdf.isEmpty() && QFileInfo(options.invoicePdf).size() > 0)
-        printOut(QStringLiteral("Invoice PDF: ") + QFileInfo(options.invoicePdf).absoluteFilePath());
+    if (!printResult(*journal, rules))
+        failed = true;
     return failed ? 1 : 0;
 }
 

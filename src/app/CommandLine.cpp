@@ -158,6 +158,9 @@ QString helpText()
         "standard error; the results are printed on the standard output: a summary line\n"
         "  PRACTICE FIRST-LAST: N documents, N lines, total $AMOUNT\n"
         "and the paths written (\"Report file: PATH\", \"Invoice PDF: PATH\").\n"
+        "A billing stopped before its end (the program killed, the machine down) is finished by the\n"
+        "next bill or window start, never billed twice: billing the same practice and dates again\n"
+        "prints that billing's result.\n"
         "Nothing waits for an answer: each message is printed on the standard error as one line\n"
         "starting \"quillmate: \" and answered at once. A question takes its default button, or No\n"
         "when it has none: a document whose doctor or typist is not recognised is not assigned\n"
@@ -172,8 +175,10 @@ QString helpText()
         "  1  a document was not billed (each is listed as \"not billed: PATH\"), no document was\n"
         "     found for the dates, the report file to merge ends in a record cut short (the records\n"
         "     before it are merged), or a result (report file, invoice, history) could not be written\n"
-        "  2  a bad argument, or a practice, practice folder, file or setting that is missing; one\n"
-        "     line on the standard error says which\n");
+        "  2  a bad argument, or a practice, practice folder, file or setting that is missing; the\n"
+        "     practice is being billed by another run at the moment; or something the billing would\n"
+        "     write cannot be written (a folder, the history database, the invoice number). Nothing\n"
+        "     is billed; one line on the standard error says which\n");
 }
 
 std::optional<Job> parse(const QStringList &arguments, QString *error)

@@ -12,8 +12,11 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace ParallelBilling {
 
@@ -55,7 +58,7 @@ QStringList takeLines(QByteArray &buffer, const QByteArray &more)
 
 QStringList documents(const QString &folder, const QDate &first, const QDate &last)
 {
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList files = BillingCount::listFolder(folder);
     QStringList out;
     for (QDate date = first; date <= last; date = date.addDays(1))
         out << BillingCount::filesOfDate(files, date);
@@ -74,14 +77,15 @@ QString encode(const BillingEntry &e)
                        field(e.creationYear),
                        QString::number(e.total),
                        QString::number(e.trans),
-                       e.billingDate.toString(Qt::ISODate)}
+                       e.billingDate.toString(Qt::ISODate),
+                       field(e.path)}
         .join(QLatin1Char('\t'));
 }
 
 std::optional<BillingEntry> decode(const QString &line)
 {
     const QStringList f = line.split(QLatin1Char('\t'));
-    if (f.size() != 11 || f.at(0) != kEntry)
+    if (f.size() != 12 || f.at(0) != kEntry)
         return std::nullopt;
     BillingEntry e;
     bool ok[3] = {};
@@ -95,6 +99,7 @@ std::optional<BillingEntry> decode(const QString &line)
     e.total = f.at(8).toLongLong(&ok[1]);
     e.trans = f.at(9).toLongLong(&ok[2]);
     e.billingDate = QDate::fromString(f.at(10), Qt::ISODate);
+    e.path = unfield(f.at(11));
     if (!ok[0] || !ok[1] || !ok[2] || !e.billingDate.isValid())
         return std::nullopt;
     return e;
@@ -143,6 +148,13 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
         QObject::connect(p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart && --running == 0)
                 loop.quit();
+        });
+        // A worker (and with it its office) ends when this program ends, however it ends.
+        const pid_t parent = getpid();
+        p->setChildProcessModifier([parent] {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
         });
         ++running;
         p->start(program, {QStringLiteral("bill-worker"), QString::number(i), QString::number(jobs), Places::configFolder(),

@@ -3,6 +3,7 @@
 #include "Places.h"
 #include "SettingsStore.h"
 #include "StoreCheck.h"
+#include "frmQLMBillingReport.h"
 #include "frmQLMMainForm.h"
 #include "windows.h"
 
@@ -40,5 +41,7 @@ int main(int argc, char **argv)
     FirstStart::offerDemoOffice(main);
     if (!main.startUp())
         return 0;
+    // A billing run a killed program left unfinished is finished before anything else.
+    BillingReports::finishInterruptedRuns(main);
     return QApplication::exec();
 }

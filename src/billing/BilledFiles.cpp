@@ -3,6 +3,7 @@
 #include "FileMove.h"
 #include "Messages.h"
 #include "Places.h"
+#include "PracticeLock.h"
 #include "ProgressWindow.h"
 #include "Recognition.h"
 #include "SettingsStore.h"
@@ -143,6 +144,15 @@ void fileInto(const QString &from, const QString &yearFolder, const QString &fil
     QString target = folder.filePath(file);
     bool replace = false;
     for (;;) {
+        // The same document already there: a move across file systems stopped after its copy
+        // was in place. Only the original is left to go.
+        if (!replace && FileMove::sameContents(from, target)) {
+            if (!QFile::remove(from))
+                problem(75, QStringLiteral("'") + file + QStringLiteral("' is filed in ") + QDir::toNativeSeparators(yearFolder) +
+                                QStringLiteral(" but could not be removed from ") +
+                                QDir::toNativeSeparators(QFileInfo(from).absolutePath()) + QLatin1Char('.'));
+            return;
+        }
         QString error;
         const FileMove::Result result = FileMove::move(from, target, replace, &error);
         if (result == FileMove::Result::Moved)
@@ -196,8 +206,18 @@ void FileBilledFiles(WordApp &word)
     SettingsStore &store = settings();
     const QString tempFolder = store.get(Values::kSettings, QStringLiteral("TempBillingFolder"), Places::programFolder());
     QStringList files;
-    if (Values::toInt(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0"))) == 1)
+    std::unique_ptr<PracticeLock> lock;
+    if (Values::toInt(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0"))) == 1) {
+        // One pass at a time: two would offer the same documents and ask twice about each.
+        QString refusal;
+        lock = PracticeLock::takeOrganizing(tempFolder, &refusal);
+        if (!lock) {
+            progress.end();
+            msgBox(refusal, QMessageBox::Ok, QMessageBox::Warning);
+            return;
+        }
         files = QDir(tempFolder).entryList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    }
 
     progress.setCaption(kTitle);
     progress.setLabel(kTitle);

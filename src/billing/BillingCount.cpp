@@ -5,6 +5,8 @@
 #include "Values.h"
 #include "WordApp.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,11 @@ bool matchesPrefix(const QString &fileName, const QString &prefix)
         return false;
     const QChar next = fileName.at(prefix.size());
     return !(next >= QLatin1Char('0') && next <= QLatin1Char('9'));
+}
+
+QStringList listFolder(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 QStringList filesOfDate(const QStringList &files, const QDate &date)

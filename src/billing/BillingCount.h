@@ -49,6 +49,9 @@ QStringList datePrefixes(const QDate &date);
 // Whether a file name is billed under a prefix: it begins with the prefix, the next character
 // is not a digit, and it is a ".doc" file.
 bool matchesPrefix(const QString &fileName, const QString &prefix);
+// The names in a practice folder that a run looks at, in a fixed order: files and folders
+// (a folder named like a document is told about), hidden ones too.
+QStringList listFolder(const QString &folder);
 // The files billed under a date, prefix by prefix in search order, each prefix's in the given order.
 QStringList filesOfDate(const QStringList &files, const QDate &date);
 

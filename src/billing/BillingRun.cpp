@@ -1,5 +1,7 @@
 #include "BillingRun.h"
 
+#include "BillingJournal.h"
+
 #include "Messages.h"
 #include "Places.h"
 #include "PracticeRecord.h"
@@ -46,6 +48,16 @@ QString incompleteTerms(const QString &practice)
            QStringLiteral(" are not complete: its Billing Units (and, for character lines, its Characters per Line) "
                           "have not been saved.\n\nPlease go to the Billing Information screen of ") +
            practice + QStringLiteral(", save its terms, then try again.");
+}
+
+QString isFolder(const QString &fileName)
+{
+    return fileName + QStringLiteral(" is a folder, not a document, and cannot be billed.\n\nIt is left where it is.");
+}
+
+QString officeStopped(const QString &fileName)
+{
+    return fileName + QStringLiteral(" could not be read: the office stopped while opening it.\n\nIt is left where it is.");
 }
 
 } // namespace BillingMessages
@@ -112,8 +124,6 @@ BillingRun::BillingRun(WordApp &word)
     m_defaultName = store.get(Values::kSettings, QStringLiteral("DefaultName"), QStringLiteral("Quillmate"));
     // The service's own entry: its initials and name are the company's defaults.
     m_candidates.append({m_identifier.office().defaultInitials, m_defaultName});
-    m_saveTempFiles = Values::isChecked(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")));
-    m_tempFolder = store.get(Values::kSettings, QStringLiteral("TempBillingFolder"), Places::programFolder());
 }
 
 bool BillingRun::checkCancel()
@@ -148,8 +158,9 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
                QStringLiteral("\n\nPlease choose its folder on the Billing Information screen, then try again."));
         return billed;
     }
-    // One listing serves every date and prefix; names in a fixed order so runs repeat.
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // One listing serves every date and prefix; names in a fixed order so runs repeat. Folders
+    // are listed too: one named like a document is told about, not passed over in silence.
+    const QStringList files = BillingCount::listFolder(folder);
     int order = -1; // the documents' places in the order found, across every date
 
     for (QDate date = first; date <= last && !m_cancelled; date = date.addDays(1)) {
@@ -182,11 +193,12 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
             if (!findDocument(folder, day.at(i), date, f))
                 continue;
             f.entry.order = order;
+            f.entry.path = f.path;
             status(QStringLiteral("Processing billing for ") + name);
             if (!countOne(f, rules))
                 continue;
             billed.append(f.entry);
-            fileAway(folder, f);
+            BillingFaults::point("counted");
         }
         if (m_progress && count > 0)
             m_progress->setProgress(count, count);
@@ -210,9 +222,13 @@ bool BillingRun::findDocument(const QString &folder, const QString &diskName, co
     } catch (const WordError &e) {
         findProblem(e.number(), e.description());
     }
+    if (QFileInfo(path).isDir()) {
+        msgBox(BillingMessages::isFolder(name));
+        return false;
+    }
     // Another office (another user, another workstation) marks a document it has open with a
-    // lock file beside it; this program's own office keeps none.
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + diskName + QLatin1Char('#')))) {
+    // lock file beside it; one left by an office of ours that is gone is cleared.
+    if (m_word.openElsewhere(path)) {
         msgBox(BillingMessages::inUse(name));
         return false;
     }
@@ -225,24 +241,23 @@ bool BillingRun::findDocument(const QString &folder, const QString &diskName, co
         return false;
     }
     f.path = path;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            return recognise(path, name, date, f);
-        } catch (const WordError &e) {
+    try {
+        Document doc = m_word.open(path);
+        return recognise(doc, name, date, f);
+    } catch (const WordError &e) {
+        // An office that dies over a document (a damaged file can take it down) is named with the
+        // document; the next document starts a fresh office.
+        if (e.number() == WordError::LostConnection)
+            msgBox(BillingMessages::officeStopped(name));
+        else
             findProblem(e.number(), e.description());
-            // A lost office is started afresh by the next call: the document is tried once more.
-            if (e.number() != WordError::LostConnection) {
-                drop(name);
-                return false;
-            }
-        }
+        drop(name);
+        return false;
     }
-    return false;
 }
 
-bool BillingRun::recognise(const QString &path, const QString &name, const QDate &date, Found &found)
+bool BillingRun::recognise(Document &doc, const QString &name, const QDate &date, Found &found)
 {
-    Document doc = m_word.open(path);
     status(QStringLiteral("Initializing ") + name);
     BillingEntry &e = found.entry;
     e.fileName = name;
@@ -345,56 +360,4 @@ bool BillingRun::countOne(Found &f, const BillingRules &rules)
     drop(f.entry.fileName);
     msgBox(BillingMessages::willBeRemoved(f.entry.fileName));
     return false;
-}
-
-void BillingRun::fileAway(const QString &practiceFolder, const Found &f)
-{
-    // The archive folders the billed-file filing moves documents into.
-    if (practiceFolder.contains(QLatin1Char('/')) || practiceFolder.contains(QLatin1Char('\\'))) {
-        const QString doctorFolder = QDir(practiceFolder).filePath(f.entry.doctor);
-        const QString yearFolder = QDir(doctorFolder).filePath(f.entry.doctor + QLatin1Char(' ') + f.entry.creationYear);
-        if (!QDir().mkpath(yearFolder))
-            Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
-                                   QStringLiteral("The folder ") + yearFolder + QStringLiteral(" could not be made."));
-    }
-    if (m_saveTempFiles)
-        moveToTempFolder(f.path, QFileInfo(f.path).fileName());
-}
-
-void BillingRun::moveToTempFolder(const QString &path, const QString &name)
-{
-    QString target = QDir(m_tempFolder).filePath(name);
-    if (QFileInfo::exists(target)) {
-        const auto replace = msgBox(QStringLiteral("'") + name + QStringLiteral("'") +
-                                        QStringLiteral(" alreadey exits in the destination directory.\n\n"
-                                                       "Would you like to replace the existing file?"),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
-                                    QStringLiteral("Organizing Billed Files..."), QMessageBox::No);
-        if (replace == QMessageBox::Yes) {
-            if (!QFile::remove(target)) {
-                Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
-                                       QStringLiteral("The file ") + target + QStringLiteral(" could not be replaced."));
-                return;
-            }
-        } else {
-            const auto duplicate = msgBox(QStringLiteral("Would you like to save '") + name + QStringLiteral("'\n\nas 'Duplicate ") +
-                                              name + QStringLiteral("'?"),
-                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
-                                          QStringLiteral("Organizing Billed Files"));
-            if (duplicate != QMessageBox::Yes)
-                return;
-            target = QDir(m_tempFolder).filePath(QStringLiteral("Duplicate ") + name);
-        }
-    }
-    // A rename cannot cross file systems: then the copy is made whole before the original goes.
-    if (QFile::rename(path, target))
-        return;
-    if (!QFileInfo::exists(target) && QFile::copy(path, target) && QFileInfo(target).size() == QFileInfo(path).size()) {
-        if (QFile::remove(path))
-            return;
-        QFile::remove(target);
-    }
-    Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75,
-                           QStringLiteral("The file ") + path + QStringLiteral(" could not be moved to ") + target +
-                               QStringLiteral("; it stays where it was."));
 }

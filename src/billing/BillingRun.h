@@ -26,6 +26,7 @@ struct BillingEntry
     qint64 trans = 0;
     QDate billingDate;
     int order = 0; // place among the run's documents in the order found, from 0
+    QString path;  // where the document lies, named as on disk
 
     // Billing date, doctor, initials-name, file name, file type, counts, date index.
     ReportRow reportRow() const;
@@ -37,10 +38,11 @@ struct BillingEntry
 // then the rows of the documents just billed.
 ReportRows withBilledEntries(const ReportRows &merged, const QList<BillingEntry> &entries);
 
-// The billing of one practice for a range of dates: every document in the practice's folder
-// whose name begins with a billed date is opened, recognised, counted by the practice's rules
-// and closed unsaved, then filed (the doctor's folders made, and moved to the temporary folder
-// when the company wants it). Problems are told through the Ui and the run goes on.
+// The counting of one practice's billing for a range of dates: every document in the practice's
+// folder whose name begins with a billed date is opened, recognised, counted by the practice's
+// rules and closed unsaved. Nothing is changed here: what the count leads to (history, filing,
+// the report) is done by the billing transaction (BillingTransaction.h). Problems are told
+// through the Ui and the run goes on.
 class BillingRun
 {
 public:
@@ -80,13 +82,11 @@ private:
 
     // Opens and recognises one document; false when it is not billed (told to the user).
     bool findDocument(const QString &folder, const QString &diskName, const QDate &date, Found &found);
-    bool recognise(const QString &path, const QString &name, const QDate &date, Found &found);
+    bool recognise(Document &doc, const QString &name, const QDate &date, Found &found);
     QString askTempDoctor(const QString &problem);
     bool askTempTrans(const QString &name, BillingEntry &entry);
     void drop(const QString &name);
     bool countOne(Found &found, const BillingRules &rules);
-    void fileAway(const QString &practiceFolder, const Found &found);
-    void moveToTempFolder(const QString &path, const QString &name);
     bool checkCancel();
     Document openFresh(const QString &path);
 
@@ -94,8 +94,6 @@ private:
     Identifier m_identifier;
     QList<Candidate> m_candidates; // the typists, then the service's own entry
     QString m_defaultName;
-    bool m_saveTempFiles = false;
-    QString m_tempFolder;
     ProgressWindow *m_progress = nullptr;
     bool m_cancelled = false;
     int m_shareIndex = 0;
@@ -109,4 +107,6 @@ QString willBeRemoved(const QString &fileName);
 QString noFiles(const QString &practice, const QString &dates);
 QString noTranscriptionists();
 QString incompleteTerms(const QString &practice);
+QString isFolder(const QString &fileName);
+QString officeStopped(const QString &fileName);
 } // namespace BillingMessages

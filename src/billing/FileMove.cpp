@@ -116,4 +116,16 @@ Result move(const QString &from, const QString &to, bool replace, QString *error
     return Result::Moved;
 }
 
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.exists() || !fb.exists() || fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) ||
+        !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
 } // namespace FileMove

@@ -14,4 +14,7 @@ enum class Result { Moved, TargetExists, Failed };
 // first and put in place whole. On Failed, `error` says why and `from` is where it was.
 Result move(const QString &from, const QString &to, bool replace, QString *error);
 
+// Whether two files both exist and hold the same bytes.
+bool sameContents(const QString &a, const QString &b);
+
 } // namespace FileMove

@@ -2,11 +2,12 @@
 
 #include "BillingCount.h"
 #include "BillingDates.h"
-#include "BillingHistory.h"
 #include "BillingRun.h"
+#include "BillingTransaction.h"
 #include "DataBinding.h"
 #include "Messages.h"
 #include "Places.h"
+#include "PracticeLock.h"
 #include "PracticeRecord.h"
 #include "ProgressWindow.h"
 #include "QlmDatabase.h"
@@ -359,6 +360,18 @@ bool frmQLMBillingForm::processProject()
     const std::optional<BillingRules> rules = BillingRules::load(settings(), practice);
     if (!main || !rules)
         return false;
+    const QString folder = BillingInfo::load(settings(), practice).practiceFolder;
+
+    // One billing of a practice at a time, here and on every workstation of the office; a run of
+    // it that was stopped before its end is finished first.
+    QString refusal;
+    const std::unique_ptr<PracticeLock> lock = PracticeLock::take(practice, folder, &refusal);
+    if (!lock) {
+        msgBox(refusal, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    for (BillingTransaction::Finished &f : BillingTransaction::finishInterrupted({practice}, practice))
+        showFinished(f);
 
     QPointer<frmQLMBillingReport> report = BillingReports::LoadNewBillingReport(*main);
     if (!report)
@@ -374,6 +387,22 @@ bool frmQLMBillingForm::processProject()
     report->strStartDate = firstText;
     report->strEndDate = lastText;
 
+    BillingTransaction::Request request;
+    request.practice = practice;
+    request.folder = folder;
+    request.first = first;
+    request.last = last;
+    request.merged = report->rows();
+    request.history = main->blnAccess;
+    request.report = BillingJournal::ReportKind::Window;
+    refusal = BillingTransaction::checkBefore(request);
+    if (!refusal.isEmpty()) {
+        Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75, refusal);
+        closeChild(report);
+        return false;
+    }
+
+    // Counting changes nothing: a run cancelled or closed now has billed nothing.
     QList<BillingEntry> entries;
     bool cancelled = false;
     {
@@ -387,30 +416,47 @@ bool frmQLMBillingForm::processProject()
         entries = run.bill(practice, *rules, first, last);
         cancelled = run.cancelled();
     }
-    if (!report) // closed by the user while the run went on
+    if (!report) // closed by the user while the documents were counted
         return !cancelled;
-
-    report->setRows(withBilledEntries(report->rows(), entries));
-    if (!report->hasData()) {
+    if (cancelled) {
+        msgBox(QStringLiteral("The billing of ") + practice + QStringLiteral(" - ") + dates +
+               QStringLiteral(" was cancelled.\n\nNothing was billed: its documents stay where they are."));
+        closeChild(report);
+        return false;
+    }
+    if (withBilledEntries(request.merged, entries).isEmpty()) {
         msgBox(BillingMessages::noFiles(practice, dates));
         closeChild(report);
-        return !cancelled;
+        return true;
     }
+
+    std::optional<BillingJournal> journal = BillingTransaction::plan(request, entries, &refusal);
+    std::unique_ptr<JournalFile> file = journal ? BillingTransaction::commit(*journal, &refusal) : nullptr;
+    if (!file) {
+        Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 6, refusal);
+        closeChild(report);
+        return false;
+    }
+    const BillingTransaction::Applied applied = BillingTransaction::apply(*journal);
+    for (const QString &problem : applied.problems)
+        Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), applied.complete ? 75 : 3022, problem);
+    if (!applied.complete) {
+        // Kept for the next start (or the next billing of this practice) to finish.
+        closeChild(report);
+        return false;
+    }
+    report->setRows(withoutSubtotalRows(journal->rows));
     report->DoSort();
     report->ProcessSubTotals();
     report->boolDirty = true;
+    report->keepJournal(std::move(file));
     m_reports.append(report);
+    return true;
+}
 
-    // A cancelled run is not the practice's billing for these dates: it leaves no history.
-    if (main->blnAccess && !cancelled) {
-        QlmConnection connection;
-        if (!connection.open()) {
-            Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 3024, connection.errorString());
-        } else {
-            BillingHistory history(connection.database());
-            if (!history.append(practice, report->rows()))
-                Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 3022, history.errorString());
-        }
-    }
-    return !cancelled;
+void frmQLMBillingForm::showFinished(BillingTransaction::Finished &finished)
+{
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        if (frmQLMBillingReport *report = BillingReports::showFinishedRun(*main, finished))
+            m_reports.append(report);
 }

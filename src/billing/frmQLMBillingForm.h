@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillingTransaction.h"
 #include "ChildForm.h"
 
 #include <QCalendarWidget>
@@ -81,6 +82,8 @@ private:
     QString cell(int row, int column) const;
     // Bills the project of list row 1 into a new report window; false when the run was cancelled.
     bool processProject();
+    // Tells of a stopped run of the practice finished before this one and shows its report.
+    void showFinished(BillingTransaction::Finished &finished);
     void removeProjectRow(int row);
 
     WordApp &m_word;

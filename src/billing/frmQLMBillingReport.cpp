@@ -1,5 +1,7 @@
 #include "frmQLMBillingReport.h"
 
+#include "BillingTransaction.h"
+
 #include "Messages.h"
 #include "Places.h"
 #include "ProgressWindow.h"
@@ -529,8 +531,24 @@ QString frmQLMBillingReport::askFileName(const QString &title, const QString &pr
     }
 }
 
+void frmQLMBillingReport::keepJournal(std::unique_ptr<JournalFile> journal)
+{
+    m_journal = std::move(journal);
+}
+
+void frmQLMBillingReport::dropJournal()
+{
+    if (!m_journal)
+        return;
+    QString error;
+    if (!m_journal->drop(&error))
+        msgBox(error);
+    m_journal.reset();
+}
+
 bool frmQLMBillingReport::savedAs(const QString &fileName)
 {
+    dropJournal(); // the billed rows are in their file now
     strFileName = fileName;
     setWindowTitle(QFileInfo(fileName).fileName());
     boolDirty = false;
@@ -641,6 +659,8 @@ bool frmQLMBillingReport::queryClose()
         if (answer == QMessageBox::Yes && !FileSaveProject())
             return false;
     }
+    // Saved, or let go by the user: the billing run that filled the window is done.
+    dropJournal();
     if (frmQLMMainForm *main = frmQLMMainForm::instance())
         main->colBillingReport.removeAll(QPointer<ChildForm>(this));
     setStatus(Messages::kReady);
@@ -670,6 +690,60 @@ frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *fo
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         sub->move(1, 1);
     return form;
+}
+
+frmQLMBillingReport *showBilledReport(frmQLMMainForm &main, const QString &practice, const QDate &first, const QDate &last,
+                                      const ReportRows &rows, std::unique_ptr<JournalFile> journal)
+{
+    frmQLMBillingReport *report = LoadNewBillingReport(main);
+    if (!report)
+        return nullptr;
+    report->strPractice = practice;
+    report->ResetBillingReportFlexGrid();
+    report->setDescription(practice + QStringLiteral("  -  ") + reportDateText(first) + QLatin1Char('-') + reportDateText(last));
+    report->strStartDate = reportDateText(first);
+    report->strEndDate = reportDateText(last);
+    report->setRows(withoutSubtotalRows(rows));
+    report->DoSort();
+    report->ProcessSubTotals();
+    report->boolDirty = true;
+    report->keepJournal(std::move(journal));
+    return report;
+}
+
+frmQLMBillingReport *showFinishedRun(frmQLMMainForm &main, BillingTransaction::Finished &finished)
+{
+    const BillingJournal &j = finished.journal;
+    if (!finished.applied.complete) {
+        for (const QString &problem : finished.applied.problems)
+            Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 3022, problem);
+        return nullptr; // its journal stays for the next start
+    }
+    msgBox(BillingTransaction::completedText(j));
+    for (const QString &problem : finished.applied.problems)
+        Messages::errorHandler(QStringLiteral("cmdProcessingBilling"), 75, problem);
+    if (j.rows.isEmpty() || j.report != BillingJournal::ReportKind::File)
+        return j.rows.isEmpty() ? nullptr : showBilledReport(main, j.practice, j.first, j.last, j.rows, std::move(finished.file));
+    // Its report file is written: the report opens from it.
+    finished.file->drop();
+    frmQLMBillingReport *report = LoadNewBillingReport(main);
+    if (!report)
+        return nullptr;
+    report->ResetBillingReportFlexGrid();
+    if (report->OpenBillingReport(j.reportFile)) {
+        report->strFileName = j.reportFile;
+        report->setWindowTitle(QFileInfo(j.reportFile).fileName());
+        report->boolDirty = false;
+        report->DoSort();
+        report->ProcessSubTotals();
+    }
+    return report;
+}
+
+void finishInterruptedRuns(frmQLMMainForm &main)
+{
+    for (BillingTransaction::Finished &f : BillingTransaction::finishInterrupted({}))
+        showFinishedRun(main, f);
 }
 
 void OpenBillingReportCommand(frmQLMMainForm &main)

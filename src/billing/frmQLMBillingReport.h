@@ -6,9 +6,16 @@
 
 #include <QMessageBox>
 
-#include <functional>
+#include <QDate>
 
+#include <functional>
+#include <memory>
+
+class JournalFile;
 class QLabel;
+namespace BillingTransaction {
+struct Finished;
+}
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -80,6 +87,12 @@ public:
     void Print() override;
     bool queryClose() override;
 
+    // The journal of the billing run that filled this window: its run is done only when the
+    // report is saved or the user closes it without saving. Until then a killed program finds
+    // the journal at its next start and shows the report again.
+    void keepJournal(std::unique_ptr<JournalFile> journal);
+    bool holdsJournal() const { return m_journal != nullptr; }
+
     // File > "Export…" (BillingReportExport.cpp): the grid as shown, dates and counts as such.
     bool canExport() const override;
     ReportExport::Table exportTable() const override;
@@ -115,6 +128,8 @@ private:
     bool m_rejected = false;
     QString m_lastError;
     int m_lastErrorNumber = 0;
+    std::shared_ptr<JournalFile> m_journal;
+    void dropJournal();
 };
 
 namespace BillingReports {
@@ -127,6 +142,15 @@ frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *fo
                                    int number, const QString &caption);
 // Billing, "Open Billing Report": picks a report file and shows it in a new window.
 void OpenBillingReportCommand(frmQLMMainForm &main);
+// Shows the report of a billing run: `rows` as billed, unsaved, holding the run's journal.
+frmQLMBillingReport *showBilledReport(frmQLMMainForm &main, const QString &practice, const QDate &first, const QDate &last,
+                                      const ReportRows &rows, std::unique_ptr<JournalFile> journal);
+// Tells the user of a stopped billing run that was finished now and opens its report (null
+// when there is none to show).
+frmQLMBillingReport *showFinishedRun(frmQLMMainForm &main, BillingTransaction::Finished &finished);
+// Finishes the billing runs a killed program left unfinished, tells the user and opens their
+// reports (the program's start does this before anything else).
+void finishInterruptedRuns(frmQLMMainForm &main);
 
 inline const QString kNoDataToSave = QStringLiteral("There is no data in the report to save.\n\nYour file was not saved.");
 inline const QString kNoDataToSaveAs =

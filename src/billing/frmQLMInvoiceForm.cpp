@@ -180,7 +180,8 @@ frmQLMInvoiceForm::frmQLMInvoiceForm(WordApp &word, const QString &practice, con
     cmdSave->setEnabled(false);
     cmdPrint->setEnabled(false);
     txtMessage->setEnabled(false);
-    txtInvoiceNum->setText(settings().get(Values::kSettings, kInvoiceNumKey));
+    m_proposedNumber = settings().get(Values::kSettings, kInvoiceNumKey);
+    txtInvoiceNum->setText(m_proposedNumber);
     const auto [first, last] = billedDates(reportRows);
     lblBillingStartDate->setText(startDate.trimmed().isEmpty() ? first : startDate.trimmed());
     lblBillingEndDate->setText(endDate.trimmed().isEmpty() ? last : endDate.trimmed());
@@ -300,20 +301,35 @@ void frmQLMInvoiceForm::cmdOK_Click()
         return;
     closeInvoice();
 
+    // The number is taken before the invoice is made, so no other invoice gets it meanwhile;
+    // an invoice that could not be made gives it back.
+    QString refusal;
+    qint64 next = 0;
+    const std::optional<InvoiceNumbers::Reservation> reservation =
+        InvoiceNumbers::reserve(txtInvoiceNum->text().trimmed().toLongLong(), m_proposedNumber, &refusal, &next);
+    if (!reservation) {
+        msgBox(refusal);
+        if (next > txtInvoiceNum->text().trimmed().toLongLong()) {
+            m_proposedNumber = QString::number(next);
+            txtInvoiceNum->setText(m_proposedNumber);
+        }
+        return;
+    }
+    // From here the number in the box is this window's own.
+    m_proposedNumber.clear();
+
     // The window stays up while the invoice is made: hiding a modal window would end it.
     const bool created = CreatePracticeInvoices(lines, *rate);
-    if (created) {
-        cmdSave->setEnabled(true);
-        cmdPrint->setEnabled(true);
-        m_created = true;
-        m_unsaved = true;
-        m_savedPath.clear();
-        m_createdName = proposedName();
-        const QString next = QString::number(txtInvoiceNum->text().trimmed().toLongLong() + 1);
-        if (!settings().save(Values::kSettings, kInvoiceNumKey, next))
-            msgBox(QStringLiteral("The next Invoice Number (") + next +
-                   QStringLiteral(") could not be stored in the settings."));
+    if (!created) {
+        InvoiceNumbers::release(*reservation);
+        return;
     }
+    cmdSave->setEnabled(true);
+    cmdPrint->setEnabled(true);
+    m_created = true;
+    m_unsaved = true;
+    m_savedPath.clear();
+    m_createdName = proposedName();
 }
 
 bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines, qint64 rateMillionths)
@@ -339,9 +355,10 @@ bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines
         Messages::errorHandler(QStringLiteral("CreateInvoices"), e.number(), e.description(), QStringLiteral("!!"));
     };
     // A lost office is started again and the invoice made over once.
+    m_working = std::make_unique<InvoiceDocument::WorkingFolder>();
     for (int attempt = 0;; ++attempt) {
         try {
-            m_invoice = InvoiceDocument::create(m_word, header, plan, totals, message, failed);
+            m_invoice = InvoiceDocument::create(m_word, m_working->path(), header, plan, totals, message, failed);
             break;
         } catch (const WordError &e) {
             m_invoice = Document();
@@ -501,6 +518,7 @@ void frmQLMInvoiceForm::closeInvoice()
     }
     m_invoice = Document();
     m_unsaved = false;
+    m_working.reset();
 }
 
 void frmQLMInvoiceForm::reject()

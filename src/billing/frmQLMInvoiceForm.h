@@ -1,10 +1,13 @@
 #pragma once
 
+#include "InvoiceDocument.h"
 #include "InvoiceLines.h"
 #include "ReportRows.h"
 #include "WordApp.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -72,6 +75,8 @@ private:
     void closeInvoice();
 
     WordApp &m_word;
+    std::unique_ptr<InvoiceDocument::WorkingFolder> m_working; // the working file's folder
+    QString m_proposedNumber; // what the counter proposed when the window opened
     ReportRows m_rows;
     Invoice::Terms m_terms;
     Document m_invoice;

@@ -2,6 +2,7 @@
 
 #include "SharedDatabase.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -13,8 +14,64 @@ const QString kSubTotal = QStringLiteral("Sub Total");
 
 bool BillingHistory::append(const QString &practice, const QList<QStringList> &reportRows)
 {
+    return appendRun(QString(), practice, QString(), reportRows);
+}
+
+bool BillingHistory::ensureRunTable()
+{
+    // Databases delivered before runs were recorded do not have the table yet.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tblQLMBillingRun (fldRunId TEXT PRIMARY KEY, "
+                               "fldPractice TEXT, fldBillingDates TEXT, fldRecorded TEXT)"))) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool BillingHistory::hasRun(const QString &runId, bool *has)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM tblQLMBillingRun WHERE fldRunId = ?"));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    *has = q.value(0).toInt() > 0;
+    return true;
+}
+
+bool BillingHistory::checkWritable()
+{
+    m_error.clear();
+    if (!m_db.isOpen()) {
+        m_error = m_db.lastError().text();
+        return false;
+    }
+    if (!ensureRunTable() || !m_db.transaction()) {
+        if (m_error.isEmpty())
+            m_error = m_db.lastError().text();
+        return false;
+    }
+    // A row written and taken back: a file or server that refuses writes says so here.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO tblQLMBillingRun (fldRunId) VALUES (?)"));
+    q.addBindValue(QStringLiteral("write check"));
+    const bool ok = q.exec();
+    if (!ok)
+        m_error = q.lastError().text();
+    m_db.rollback();
+    return ok;
+}
+
+bool BillingHistory::appendRun(const QString &runId, const QString &practice, const QString &dates,
+                               const QList<QStringList> &reportRows)
+{
+    if (!runId.isEmpty() && !ensureRunTable())
+        return false;
     for (;;) {
-        if (appendOnce(practice, reportRows))
+        if (appendOnce(practice, reportRows, runId, dates))
             return true;
         // The transaction is gone with a lost connection, so nothing of the rows is stored:
         // the user may try the whole append again once the server is back.
@@ -27,7 +84,8 @@ bool BillingHistory::append(const QString &practice, const QList<QStringList> &r
     }
 }
 
-bool BillingHistory::appendOnce(const QString &practice, const QList<QStringList> &reportRows)
+bool BillingHistory::appendOnce(const QString &practice, const QList<QStringList> &reportRows, const QString &runId,
+                                const QString &dates)
 {
     m_doctorRows = m_transRows = 0;
     m_error.clear();
@@ -44,6 +102,31 @@ bool BillingHistory::appendOnce(const QString &practice, const QList<QStringList
             m_error = trans.lastError().text();
         m_db.rollback();
         return false;
+    }
+
+    if (!runId.isEmpty()) {
+        // Stored already (a run finished again after a crash): nothing to add.
+        bool stored = false;
+        if (!hasRun(runId, &stored)) {
+            m_db.rollback();
+            return false;
+        }
+        if (stored) {
+            m_db.rollback();
+            return true;
+        }
+        QSqlQuery run(m_db);
+        run.prepare(QStringLiteral("INSERT INTO tblQLMBillingRun (fldRunId, fldPractice, fldBillingDates, fldRecorded) "
+                                   "VALUES (?, ?, ?, ?)"));
+        run.addBindValue(runId);
+        run.addBindValue(practice);
+        run.addBindValue(dates);
+        run.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
+        if (!run.exec()) {
+            m_error = run.lastError().text();
+            m_db.rollback();
+            return false;
+        }
     }
 
     int doctorRows = 0, transRows = 0;

@@ -7,7 +7,8 @@
 
 // The billing history: every billing run appends its subtotal rows to tblQLMDoctor (one row
 // per doctor per date) and tblQLMTrans (one per transcriptionist per doctor per date). History
-// rows are never changed or deleted.
+// rows are never changed or deleted. tblQLMBillingRun names the runs whose rows are stored, so a
+// run finished again after a crash never adds them twice.
 class BillingHistory
 {
 public:
@@ -19,12 +20,23 @@ public:
     // whose connection is lost, the user is asked whether to try the whole append again.
     bool append(const QString &practice, const QList<QStringList> &reportRows);
 
+    // The same for one billing run, at most once: the run's id is stored with its rows in the
+    // same transaction, and a run whose id is there already adds nothing (true).
+    bool appendRun(const QString &runId, const QString &practice, const QString &dates, const QList<QStringList> &reportRows);
+    // Whether the rows of a run are stored.
+    bool hasRun(const QString &runId, bool *has);
+    // Makes sure the runs can be recorded (the table of runs, a write the database accepts),
+    // changing nothing else; false with errorString() when they cannot.
+    bool checkWritable();
+
     int doctorRowsAdded() const { return m_doctorRows; }
     int transRowsAdded() const { return m_transRows; }
     QString errorString() const { return m_error; }
 
 private:
-    bool appendOnce(const QString &practice, const QList<QStringList> &reportRows);
+    bool appendOnce(const QString &practice, const QList<QStringList> &reportRows, const QString &runId = QString(),
+                    const QString &dates = QString());
+    bool ensureRunTable();
 
     QSqlDatabase m_db;
     int m_doctorRows = 0;

@@ -101,7 +101,7 @@ struct SettingsStore::Impl
     }
 
     // A write: refused inside a batch that already failed, so that a batch is all or none.
-    bool write(const QString &sql, const QVariantList &values)
+    bool write(const QString &sql, const QVariantList &values, int *affected = nullptr)
     {
         if (!open) {
             notOpen();
@@ -111,6 +111,8 @@ struct SettingsStore::Impl
             return false;
         QSqlQuery q;
         const bool ok = execute(q, sql, values);
+        if (affected)
+            *affected = ok ? q.numRowsAffected() : 0;
         // Nothing of a write stays open once it is done.
         q.finish();
         if (!ok) {
@@ -242,6 +244,27 @@ bool SettingsStore::save(const QString &section, const QString &key, const QStri
                         " ON CONFLICT (section_fold, key_fold) DO UPDATE SET value = excluded.value"),
                     {fold(section), fold(key), fold(section), section, key,
                      value.isNull() ? QStringLiteral("") : value});
+}
+
+bool SettingsStore::saveIf(const QString &section, const QString &key, const QString &expected, const QString &value,
+                           bool *saved)
+{
+    *saved = false;
+    if (section.isEmpty() || key.isEmpty())
+        return false;
+    // A key never saved holds the expected value from now on, unless another process saves it first.
+    if (!d->write(QStringLiteral(
+                      "INSERT INTO settings (section_fold, key_fold, section, key, value)"
+                      " SELECT ?, ?, COALESCE((SELECT section FROM settings WHERE section_fold = ? LIMIT 1), ?), ?, ?"
+                      " WHERE true ON CONFLICT (section_fold, key_fold) DO NOTHING"),
+                  {fold(section), fold(key), fold(section), section, key, expected}))
+        return false;
+    int affected = 0;
+    if (!d->write(QStringLiteral("UPDATE settings SET value = ? WHERE section_fold = ? AND key_fold = ? AND value = ?"),
+                  {value, fold(section), fold(key), expected}, &affected))
+        return false;
+    *saved = affected == 1;
+    return true;
 }
 
 bool SettingsStore::deleteKey(const QString &section, const QString &key)

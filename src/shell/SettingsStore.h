@@ -26,6 +26,10 @@ public:
     QString get(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     QString get(const QString &section, const QString &key, int defaultValue) const;
     bool save(const QString &section, const QString &key, const QString &value);
+    // Saves `value` only while the key still holds `expected` (a key never saved counts as
+    // holding `expected`), in one step no other process can come between: `saved` tells whether
+    // it did. False when the store could not be written.
+    bool saveIf(const QString &section, const QString &key, const QString &expected, const QString &value, bool *saved);
     bool deleteKey(const QString &section, const QString &key);
     bool deleteSection(const QString &section);
     // Every key of the section with its value, in the order the keys were first saved.

@@ -62,6 +62,8 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS tblQLMTrans (ID BIGSERIAL PRIMARY KEY, fldPractice TEXT, fldBillingDate TEXT,"
     " fldTrans TEXT, fldDoctor TEXT, fldTransLines TEXT, fldDateIndex TEXT)",
     "CREATE INDEX IF NOT EXISTS idxQLMTransTransDoctor ON tblQLMTrans (fldTrans, fldDoctor)",
+    "CREATE TABLE IF NOT EXISTS tblQLMBillingRun (fldRunId TEXT PRIMARY KEY, fldPractice TEXT,"
+    " fldBillingDates TEXT, fldRecorded TEXT)",
     "CREATE TABLE IF NOT EXISTS tblQLMDatabase (ID BIGSERIAL PRIMARY KEY, fldPTLastName TEXT, fldPTFirstName TEXT,"
     " fldPTSuffix TEXT, fldDrLastName TEXT, fldDrAddress TEXT, fldDrTitle TEXT, fldDateEntered TEXT,"
     " fldDoctorInt TEXT)",

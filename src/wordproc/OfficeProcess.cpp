@@ -12,7 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -55,6 +55,9 @@ QString officeVersion()
 }
 
 const char kFolderPrefix[] = "quillmate-office-";
+
+// The exit code with which the office asks its launcher to start it again.
+constexpr int kRestartExit = 81;
 
 QByteArray profileUrl(const QString &folder)
 {
@@ -121,6 +124,34 @@ void killOfficeOf(const QString &folder, pid_t group)
 
 } // namespace
 
+OfficeProcess::LockOwner OfficeProcess::lockOwner(const QString &lockFile, const QString &ownFolder)
+{
+    // "user name,system user,host,date,profile URL;": the office's own record of who has the
+    // document open. Only a record naming one of our profile folders on this host is ours.
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return LockOwner::Other;
+    const QString record = QString::fromUtf8(f.read(4096));
+    static const QRegularExpression ours(QStringLiteral("file://(/[^,;]*/%1(\\d+)-[^/,;]+)/profile").arg(QLatin1String(kFolderPrefix)));
+    const auto m = ours.match(record);
+    if (!m.hasMatch())
+        return LockOwner::Other;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const QStringList fields = record.split(QLatin1Char(','));
+    if (fields.size() < 5 || fields.at(2) != QString::fromLocal8Bit(host))
+        return LockOwner::Other;
+    const QString folder = QUrl::fromPercentEncoding(m.captured(1).toUtf8());
+    if (!ownFolder.isEmpty() && QFileInfo(folder) == QFileInfo(ownFolder))
+        return LockOwner::ThisOffice;
+    const pid_t owner = m.captured(2).toInt();
+    if (owner == getpid())
+        return LockOwner::ThisOffice; // a folder of ours that is gone: an earlier office of this run
+    if (owner <= 0 || processGone(owner) || !QFileInfo(folder).isDir())
+        return LockOwner::GoneOffice;
+    return LockOwner::Other;
+}
+
 void OfficeProcess::removeLeftovers()
 {
     static const QRegularExpression owned(QStringLiteral("^%1(\\d+)-").arg(QLatin1String(kFolderPrefix)));
@@ -186,11 +217,22 @@ QString OfficeProcess::launch()
     prepareFolder();
     if (m_folder.isEmpty())
         return QString(); // no folder of our own: no office, rather than one whose profile lands elsewhere
-    const QString pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++m_launches);
+    m_pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++m_launches);
+    m_restarts = 0;
+    if (!spawn()) {
+        m_pipe.clear();
+        return QString();
+    }
+    return m_pipe;
+}
 
-    const QByteArray program = QByteArrayLiteral(QLM_LO_PROGRAM_DIR "/soffice");
+bool OfficeProcess::spawn()
+{
+    // The office's real binary, started by this program itself: a launcher between the two
+    // (soffice, oosplash) would not pass on the signal that ends the office with its parent.
+    const QByteArray program = QByteArrayLiteral(QLM_LO_PROGRAM_DIR "/soffice.bin");
     const QByteArray profile = "-env:UserInstallation=" + profileUrl(m_folder);
-    const QByteArray accept = "--accept=pipe,name=" + pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
+    const QByteArray accept = "--accept=pipe,name=" + m_pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
     std::vector<QByteArray> args = {program, "--headless", "--invisible", "--norestore", "--nologo",
                                     "--nodefault", "--nolockcheck", "--nofirststartwizard", profile, accept};
     std::vector<char *> argv;
@@ -200,16 +242,18 @@ QString OfficeProcess::launch()
 
     // The office gets our environment without our UNO bootstrap values, and a private TMPDIR so a
     // killed office leaves nothing in the shared temporary folder. Libraries preloaded into this
-    // program (a sanitizer runtime) stay out of the office, which is not built for them.
+    // program (a sanitizer runtime) stay out of the office, which is not built for them. Lock
+    // files beside open documents are on, as the office's own start script sets them.
     std::vector<QByteArray> env;
     for (char **e = environ; *e; ++e) {
         const QByteArray kv(*e);
         if (kv.startsWith("URE_BOOTSTRAP=") || kv.startsWith("UNO_PATH=") || kv.startsWith("TMPDIR=")
-            || kv.startsWith("LD_PRELOAD="))
+            || kv.startsWith("LD_PRELOAD=") || kv.startsWith("SAL_ENABLE_FILE_LOCKING="))
             continue;
         env.push_back(kv);
     }
     env.push_back("TMPDIR=" + QFile::encodeName(m_folder + QStringLiteral("/tmp")));
+    env.push_back("SAL_ENABLE_FILE_LOCKING=1");
     std::vector<char *> envp;
     for (auto &e : env)
         envp.push_back(e.data());
@@ -217,39 +261,71 @@ QString OfficeProcess::launch()
 
     // Output goes to a log: an inherited pipe would never close while the office lives.
     const QByteArray log = QFile::encodeName(logFile());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Own process group: stopping it also ends soffice.bin, the launcher's child.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    m_pid = rc == 0 ? pid : 0;
-    if (rc != 0)
-        return QString();
-    m_pipe = pipe;
+    const int logFd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        setpgid(0, 0); // own process group: stopping it also ends whatever the office starts
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) // the parent died before the signal was armed
+            _exit(127);
+        if (nullFd >= 0)
+            dup2(nullFd, 0);
+        if (logFd >= 0) {
+            dup2(logFd, 1);
+            dup2(logFd, 2);
+        }
+        execve(program.constData(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (logFd >= 0)
+        ::close(logFd);
+    if (nullFd >= 0)
+        ::close(nullFd);
+    if (pid < 0) {
+        m_pid = 0;
+        return false;
+    }
+    setpgid(pid, pid); // also from this side, so the group exists before anything signals it
+    m_pid = pid;
     // For removeLeftovers, should this program die without ending its office.
     QFile pidFile(m_folder + QStringLiteral("/office.pid"));
     if (pidFile.open(QIODevice::WriteOnly))
         pidFile.write(QByteArray::number(pid));
-    return pipe;
+    return true;
+}
+
+bool OfficeProcess::followRestart()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    // Only a restart request is taken here (WNOWAIT leaves any other ending for isAlive and stop).
+    siginfo_t info = {};
+    if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid ||
+        info.si_code != CLD_EXITED || info.si_status != kRestartExit || m_restarts >= 3)
+        return false;
+    waitpid(m_pid, &status, 0);
+    // The office asks to be started again (after setting up a fresh profile): the job its
+    // launcher would have done.
+    ++m_restarts;
+    return spawn();
 }
 
 bool OfficeProcess::isAlive()
 {
     if (m_pid <= 0)
         return false;
+    if (followRestart())
+        return true;
+    if (m_pid <= 0) // a restart that failed
+        return false;
     int status = 0;
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
     if (r == m_pid || (r < 0 && errno == ECHILD)) {
-        // The launcher is gone; its soffice.bin may still be in the group.
+        // The office is gone; something it started may still be in the group.
         return groupHoldsOffice(m_folder, m_pid);
     }
     return true;
@@ -289,7 +365,8 @@ void OfficeProcess::stop(int graceMs)
     m_pipe.clear();
 }
 
-QStringList OfficeProcess::sockets() const
+QStringList OfficeProcess::sockets()
 {
+    followRestart();
     return m_pid > 0 ? officeSockets(m_pipe, m_folder) : QStringList();
 }

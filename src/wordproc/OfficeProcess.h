@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 // One headless office process owned by this program: its own seeded profile, pipe name, temporary
-// folder and log file, all under one per-process folder that goes away with the object.
+// folder and log file, all under one per-process folder that goes away with the object. The
+// office is this program's own child and is killed by the system when this program ends, however
+// it ends (kill -9 included).
 class OfficeProcess
 {
 public:
@@ -24,11 +26,17 @@ public:
     QString folder() const { return m_folder; }
     QString logFile() const;
     // The pipe sockets the running office has made.
-    QStringList sockets() const;
+    QStringList sockets();
 
     // Ends the offices and removes the folders and pipes that programs which died without cleaning
     // up left behind (a crash, a kill). Runs before the first launch of each program.
     static void removeLeftovers();
+
+    // Who holds a document's lock file (".~lock.NAME#", which names the profile folder of the
+    // office that wrote it): an office of this program on this machine that is gone, the office
+    // of `ownFolder`, or anyone else (another office, another user, another machine).
+    enum class LockOwner { GoneOffice, ThisOffice, Other };
+    static LockOwner lockOwner(const QString &lockFile, const QString &ownFolder);
 
     // Whether process group `group` still holds the office of `folder`. A group id, like a pid,
     // can be given to an unrelated process once ours have ended; only such a group is signalled.
@@ -36,8 +44,13 @@ public:
 
 private:
     void prepareFolder();
+    bool spawn();
+    // Starts the office again when it ended asking for that (as it does after setting up a
+    // fresh profile); true when it did.
+    bool followRestart();
     pid_t m_pid = 0;
     int m_launches = 0;
+    int m_restarts = 0;
     QString m_folder;
     QString m_pipe;
 };

@@ -2,6 +2,9 @@
 
 #include "WordAppDetail.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace wordproc_detail;
 
 WordError::WordError(int number, const QString &description)
@@ -156,6 +159,28 @@ qint64 WordApp::officeProcessId() const
 QString WordApp::officeFolder() const
 {
     return m_core->process.folder();
+}
+
+bool WordApp::openElsewhere(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString lock = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
+    if (!QFileInfo::exists(lock))
+        return false;
+    switch (OfficeProcess::lockOwner(lock, m_core->process.folder())) {
+    case OfficeProcess::LockOwner::Other:
+        return true;
+    case OfficeProcess::LockOwner::ThisOffice:
+        // Ours: left behind by an earlier office of this run unless this one has the document open.
+        for (const auto &d : m_core->docs)
+            if (!d->path.isEmpty() && QFileInfo(d->path) == info)
+                return false;
+        break;
+    case OfficeProcess::LockOwner::GoneOffice:
+        break;
+    }
+    QFile::remove(lock);
+    return QFileInfo::exists(lock);
 }
 
 void WordApp::quit()

@@ -301,6 +301,12 @@ public:
     // Folder of this process's office profile, temporary files and log.
     QString officeFolder() const;
 
+    // Whether an office other than this one has the document open: an office keeps a lock file
+    // (".~lock.NAME#") beside every document it has open. A lock file left by an office of this
+    // program that no longer has the document (that office was killed, or this one restarted)
+    // names that office's profile folder: it is removed, and the document is free.
+    bool openElsewhere(const QString &path) const;
+
     void quit();
 
 private:

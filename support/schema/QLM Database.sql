@@ -24,6 +24,14 @@ CREATE TABLE tblQLMTrans (
 );
 CREATE INDEX idxQLMTransTransDoctor ON tblQLMTrans (fldTrans, fldDoctor);
 
+-- The billing runs whose history rows are stored (written in the same transaction as the rows).
+CREATE TABLE tblQLMBillingRun (
+    fldRunId TEXT PRIMARY KEY,
+    fldPractice TEXT,
+    fldBillingDates TEXT,
+    fldRecorded TEXT
+);
+
 -- Referring doctors per patient and dictating doctor.
 CREATE TABLE tblQLMDatabase (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

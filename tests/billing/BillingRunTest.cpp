@@ -1,5 +1,7 @@
 #include "BillingCount.h"
 #include "BillingRun.h"
+#include "BillingTransaction.h"
+#include "PracticeLock.h"
 #include "frmQLMBillingForm.h"
 #include "frmQLMBillingReport.h"
 
@@ -552,9 +554,12 @@ TEST_F(BillingRunTest, OfficeDeathMidRunCountsEveryDocumentOnce)
     EXPECT_TRUE(word().documents().isEmpty());
 }
 
-TEST_F(BillingRunTest, CancelKeepsTheRowsMadeSoFar)
+TEST_F(BillingRunTest, CancelBillsNothing)
 {
     main->blnAccess = true;
+    settings().save("Settings", "SaveTempBillingFiles", "1");
+    settings().save("Settings", "TempBillingFolder", path("temp"));
+    QDir().mkpath(path("temp"));
     put(kLakeside, "12-1 morgan.doc", "12-1 morgan.doc");
     put(kLakeside, "12-2 unknown.doc", {"PATIENT: Ann Doe", "Seen today.", "JRM/zz"});
     put(kLakeside, "12-3 morgan letter.doc", "12-3 morgan letter.doc");
@@ -566,15 +571,17 @@ TEST_F(BillingRunTest, CancelKeepsTheRowsMadeSoFar)
         ASSERT_NE(progress->cmdCancel, nullptr);
         progress->cmdCancel->click();
     });
+    m_ui->expectMessage("The billing of Lakeside Family Practice - 12/1/2026-12/3/2026 was cancelled.\n\n"
+                        "Nothing was billed: its documents stay where they are.");
     form->cmdProcessBilling->click();
 
-    ASSERT_EQ(form->lastReports().size(), 1);
-    const QStringList files = billedFiles(*form->lastReports().first());
-    // The document in hand when Cancel was pressed is finished; the next day's is not begun.
-    EXPECT_EQ(files, QStringList({"12-1 morgan.doc", "12-2 unknown.doc"}));
-    EXPECT_TRUE(form->lastReports().first()->boolDirty);
-    EXPECT_EQ(form->projectCount(), 1); // not billed to its end: it stays to be run again
+    // A run stopped half way is no billing at all: no report, no history, nothing moved.
+    EXPECT_TRUE(form->lastReports().isEmpty());
+    EXPECT_TRUE(main->colBillingReport.isEmpty());
+    EXPECT_EQ(form->projectCount(), 1); // it stays to be run again
     EXPECT_TRUE(history("SELECT * FROM tblQLMDoctor").isEmpty());
+    EXPECT_EQ(QDir(folder(kLakeside)).entryList({"*.doc"}, QDir::Files).size(), 3);
+    EXPECT_TRUE(QDir(path("temp")).isEmpty());
     EXPECT_TRUE(word().documents().isEmpty());
 }
 
@@ -605,6 +612,108 @@ TEST_F(BillingRunTest, BilledFilesMoveToTheTemporaryFolder)
     EXPECT_TRUE(QDir(folder(kLakeside)).entryList(QStringList{"*.doc"}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(path("temp")).entryList(QDir::Files),
               QStringList({"12-1 kl.doc", "12-1 li.doc", "12-1 morgan.doc", "Duplicate 12-1 morgan.doc"}));
+}
+
+TEST_F(BillingRunTest, AStoppedRunIsFinishedOnceAndItsReportShownAgain)
+{
+    main->blnAccess = true;
+    settings().save("Settings", "SaveTempBillingFiles", "1");
+    settings().save("Settings", "TempBillingFolder", path("temp"));
+    QDir().mkpath(path("temp"));
+    put(kLakeside, "12-1 morgan.doc", "12-1 morgan.doc");
+    put(kLakeside, "12-1 li.doc", "12-1 li.doc");
+    addProject(kLakeside, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    form->cmdProcessBilling->click();
+    ASSERT_EQ(form->lastReports().size(), 1);
+    frmQLMBillingReport *report = form->lastReports().first();
+    const QStringList rows = summary(*report);
+    const QStringList doctors = history("SELECT * FROM tblQLMDoctor");
+    ASSERT_EQ(doctors.size(), 2);
+    const QStringList journals = {".quillmate-billing-*.journal"};
+    // While the report is unsaved its run is not done: the journal stays beside the documents.
+    EXPECT_EQ(QDir(folder(kLakeside)).entryList(journals, QDir::Files | QDir::Hidden).size(), 1);
+
+    // The program is killed with the report unsaved: its journal is left, held by nobody.
+    report->keepJournal(nullptr);
+    report->boolDirty = false;
+    report->parentWidget()->close();
+
+    // The next start finishes the run without doing it twice and shows its report again.
+    m_ui->expectMessage("An interrupted billing run of Lakeside Family Practice for 12/1/2026-12/1/2026 was completed");
+    BillingReports::finishInterruptedRuns(*main);
+    ASSERT_EQ(main->colBillingReport.size(), 1);
+    auto *again = qobject_cast<frmQLMBillingReport *>(main->colBillingReport.first().data());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(summary(*again), rows);
+    EXPECT_TRUE(again->boolDirty);
+    EXPECT_EQ(history("SELECT * FROM tblQLMDoctor"), doctors);
+    EXPECT_EQ(QDir(path("temp")).entryList(QDir::Files), QStringList({"12-1 li.doc", "12-1 morgan.doc"}));
+
+    // Saved, the run is done.
+    m_ui->expectSaveFile(path("out.rpt"));
+    EXPECT_TRUE(again->FileSaveProject());
+    EXPECT_TRUE(QDir(folder(kLakeside)).entryList(journals, QDir::Files | QDir::Hidden).isEmpty());
+    BillingReports::finishInterruptedRuns(*main); // nothing left to finish: no message
+    EXPECT_EQ(main->colBillingReport.size(), 1);
+}
+
+TEST_F(BillingRunTest, ASecondRunOfAPracticeBeingBilledIsRefused)
+{
+    put(kLakeside, "12-1 morgan.doc", "12-1 morgan.doc");
+    addProject(kLakeside, QDate(2026, 12, 1), QDate(2026, 12, 1));
+    QString refusal;
+    // Another run of the practice holds it (another program, another workstation).
+    const auto other = PracticeLock::take(kLakeside, folder(kLakeside), &refusal);
+    ASSERT_NE(other, nullptr) << refusal.toStdString();
+    m_ui->expectMessageContaining("Lakeside Family Practice is being billed by ");
+    form->cmdProcessBilling->click();
+    EXPECT_TRUE(m_ui->last().text.endsWith(
+        ".\n\nOne practice is billed by one run at a time: try again when that billing has finished."));
+    EXPECT_TRUE(main->colBillingReport.isEmpty());
+    EXPECT_EQ(form->projectCount(), 1);
+    EXPECT_EQ(QDir(folder(kLakeside)).entryList({"*.doc"}, QDir::Files).size(), 1);
+}
+
+TEST_F(BillingRunTest, WhatWouldRefuseIsFoundBeforeAnythingChanges)
+{
+    using BillingTransaction::Request;
+    Request request;
+    request.practice = kLakeside;
+    request.folder = folder(kLakeside);
+    request.first = request.last = QDate(2026, 12, 1);
+    request.history = true;
+    request.report = BillingJournal::ReportKind::Window;
+    EXPECT_EQ(BillingTransaction::checkBefore(request), "");
+
+    // A temporary folder that is not there, a database that takes no writes.
+    settings().save("Settings", "SaveTempBillingFiles", "1");
+    settings().save("Settings", "TempBillingFolder", path("no such folder"));
+    EXPECT_EQ(BillingTransaction::checkBefore(request),
+              "The temporary billing folder " + path("no such folder") +
+                  " does not exist or cannot be written: billed documents cannot be moved there.\n\nNothing was billed.");
+    settings().save("Settings", "SaveTempBillingFiles", "0");
+    QFile db(QDir(Places::programFolder()).filePath(QlmDatabase::kFileName));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    EXPECT_TRUE(BillingTransaction::checkBefore(request).startsWith("The billing history cannot be recorded in " + db.fileName()))
+        << BillingTransaction::checkBefore(request).toStdString();
+
+    // A document longer than a report's line field holds (a 307-page note).
+    BillingEntry big;
+    big.fileName = "12-1 big.doc";
+    big.doctor = "JRM";
+    big.fileType = "Note";
+    big.transInitials = "jd";
+    big.transName = "Jane";
+    big.total = big.trans = 39258;
+    big.billingDate = request.first;
+    big.path = QDir(folder(kLakeside)).filePath("12-1 big.doc");
+    QString refusal;
+    EXPECT_FALSE(BillingTransaction::plan(request, {big}, &refusal));
+    EXPECT_EQ(refusal, "12-1 big.doc counts 39258 lines: a billing report holds at most 32767 in a row.\n\n"
+                       "The billing of Lakeside Family Practice for 12/1/2026-12/1/2026 was not done: nothing was billed.");
+    EXPECT_TRUE(QDir(folder(kLakeside)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(BillingRunTest, ProjectListAddAndRemove)

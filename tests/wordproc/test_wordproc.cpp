@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -254,13 +255,13 @@ TEST_F(WordProcTest, OfficeLeftoversOfACrashAreRemoved)
     const pid_t group = m.captured(1).toInt();
     const QString folder = m.captured(2);
     const QStringList sockets = m.captured(3).split(u',');
-    // The dead program's office runs on, with its folder and both its pipes.
-    ASSERT_EQ(::kill(-group, 0), 0);
+    // The office ended with its program, however that ended; its folder and both its pipes are
+    // left behind.
+    EXPECT_TRUE(groupEnded(group));
     ASSERT_TRUE(QFileInfo(folder).isDir());
     ASSERT_EQ(sockets.size(), 2);
 
     OfficeProcess::removeLeftovers();
-    EXPECT_TRUE(groupEnded(group));
     EXPECT_FALSE(QFileInfo::exists(folder));
     for (const QString &socket : sockets)
         EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
@@ -289,6 +290,44 @@ TEST_F(WordProcTest, OnlyAGroupHoldingOurOfficeCountsAsOurs)
     EXPECT_EQ(::kill(group, 0), 0) << "the stranger must live on";
     stranger.kill();
     stranger.waitForFinished();
+}
+
+TEST_F(WordProcTest, LockFilesOfOurGoneOfficesAreClearedOthersKept)
+{
+    // The office's own record of who has a document open; ours name our profile folders.
+    Document open = makeDoc(QStringLiteral("open.doc"), {QStringLiteral("Open here.")});
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const auto record = [&](const QString &machine, const QString &profile) {
+        return QStringLiteral(",root,%1,14.12.2026 01:00,%2;").arg(machine, profile).toUtf8();
+    };
+    const QString here = QString::fromLocal8Bit(host);
+    const QString own = QUrl::fromLocalFile(word().officeFolder() + QStringLiteral("/profile")).toString();
+    const struct
+    {
+        const char *document;
+        QByteArray lock;
+        bool elsewhere;
+    } cases[] = {
+        // An office of a program that is gone (no such process): cleared.
+        {"gone.doc", record(here, QStringLiteral("file:///tmp/quillmate-office-999999999-AbCdEf/profile")), false},
+        // Our own office, which does not have the document open (it was restarted): cleared.
+        {"restarted.doc", record(here, own), false},
+        // Our own office holding it open: not in use elsewhere, and the lock stays.
+        {"open.doc", record(here, own), false},
+        // A person's own office, or ours on another machine: in use.
+        {"person.doc", record(here, QStringLiteral("file:///root/.config/libreoffice/4")), true},
+        {"remote.doc", record(QStringLiteral("other-host"), QStringLiteral("file:///tmp/quillmate-office-999999999-AbCdEf/profile")), true},
+    };
+    for (const auto &c : cases) {
+        const QString doc = QLatin1String(c.document) == QLatin1String("open.doc") ? path(QStringLiteral("open.doc"))
+                                                                                      : writeFile(QLatin1String(c.document), "x");
+        const QString lock = writeFile(QStringLiteral(".~lock.") + QLatin1String(c.document) + QLatin1Char('#'), c.lock);
+        EXPECT_EQ(word().openElsewhere(doc), c.elsewhere) << c.document;
+        const bool kept = c.elsewhere || QLatin1String(c.document) == QLatin1String("open.doc");
+        EXPECT_EQ(QFileInfo::exists(lock), kept) << c.document;
+    }
+    open.close(false);
 }
 
 TEST_F(WordProcTest, NoOfficeWithoutAFolderOfItsOwn)
