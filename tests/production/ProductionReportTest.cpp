@@ -371,7 +371,7 @@ TEST_F(ProductionReportTest, ClickingAwayFromAnEnteredTimeAsksFirst)
     auto *u = frmQLMUpdateProduction::instance();
     u->txtTime[0]->setText("2.00");
     u->TimeLostFocus(0);
-    const QString question = "Your Time has not been updated for...\n\njd-Jane\nAB \n6/2/2003\n\nDo you want to update now?";
+    const QString question = "Your Time has not been updated for...\n\njd-Jane\nAB\n6/2/2003\n\nDo you want to update now?";
     const QPoint onRow5 = r->FG1->visualItemRect(r->FG1->item(5, 0)).center();
 
     // Cancel stays on the record with the time.
