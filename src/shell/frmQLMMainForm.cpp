@@ -7,6 +7,7 @@
 #include "Ui.h"
 #include "Users.h"
 #include "Values.h"
+#include "WheelGuard.h"
 #include "WordApp.h"
 #include "MdiArrange.h"
 #include "ReportExport.h"
@@ -75,6 +76,7 @@ frmQLMMainForm::frmQLMMainForm(QWidget *parent)
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(Places::supportFile(QStringLiteral("QLM.png"))));
 
+    WheelGuard::install(this);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
