@@ -1,5 +1,6 @@
 #include "frmQLMHistoricReport.h"
 
+#include "DateField.h"
 #include "InputRules.h"
 #include "Messages.h"
 #include "Places.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,10 +107,8 @@ frmQLMHistoricReport::frmQLMHistoricReport(WordApp &word, QWidget *parent) : Chi
     typeLayout->addWidget(optDoctor);
 
     auto date = [&](const char *name) {
-        auto *d = new QDateEdit(this);
+        auto *d = new DateField(this);
         d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
         return d;
     };
     dtpStartDate = date("dtpStartDate");
