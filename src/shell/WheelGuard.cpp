@@ -13,7 +13,18 @@ void WheelGuard::install(QObject *owner)
 
 bool WheelGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::Polish) {
+        // A turn of the wheel would give these boxes the focus first (their standard policy),
+        // and with it the turn: they take the focus from a click or Tab only.
+        auto *widget = static_cast<QWidget *>(watched);
+        if ((qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget))
+            && widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    }
+    if (event->type() != QEvent::Wheel)
         return false;
     // The box itself or a part of it (the text field of an editable list or a number box).
     QWidget *box = nullptr;

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 class BillingInfoTest : public MasterDataTest
@@ -251,13 +252,15 @@ TEST_F(BillingInfoTest, IndustryUnitsAreOffUnlessChosenAndComeBackWhenReopened)
 namespace {
 
 // A turn of the mouse wheel over `widget`, delivered through the application as the window
-// system's are: a widget that leaves it unaccepted passes it on to its parents.
+// system's are (which first gives the focus to a widget that takes it from the wheel); a widget
+// that leaves it unaccepted passes it on to its parents.
 void wheel(QWidget *widget, int steps)
 {
     const QPointF at = QRectF(widget->rect()).center();
     QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &turn);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(widget, &turn);
 }
 
 } // namespace
@@ -281,9 +284,11 @@ TEST_F(BillingInfoTest, TheWheelScrollsTheFormAndChangesOnlyTheFocusedList)
     ASSERT_GT(before, 0);
 
     b->txtDisplayName->setFocus();
+    const QWidget *focus = QApplication::focusWidget();
     wheel(b->cboBillingUnits, -1);
     EXPECT_EQ(b->cboBillingUnits->currentText(), QStringLiteral("Lines"));
     EXPECT_LT(bar->value(), before) << "the form scrolls under the pointer";
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "the wheel takes the focus nowhere";
     EXPECT_FALSE(b->boolDirty);
 
     b->cboBillingUnits->setFocus();
