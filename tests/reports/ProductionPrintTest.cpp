@@ -152,9 +152,10 @@ TEST_F(ProductionPrintTest, ThePrintButtonsOfTheSummaryWindowsPrint)
         const char *pdf;
         QString completion;
         QString printed;
+        int pages; // the summary ends with its chart
     } windows[] = {
-        {"mnuProductionSummary", "summary.pdf", "Printing of the Production Summary is complete.", "AB 150"},
-        {"mnuDoctorAvgLines", "average.pdf", "Printing of the Doctor Average Lines Report is complete.", "AB Sides 1 Side 40"},
+        {"mnuProductionSummary", "summary.pdf", "Printing of the Production Summary is complete.", "AB 150", 2},
+        {"mnuDoctorAvgLines", "average.pdf", "Printing of the Doctor Average Lines Report is complete.", "AB Sides 1 Side 40", 1},
     };
     for (const auto &w : windows) {
         ChildForm *form = main->openWindow(w.command);
@@ -166,7 +167,7 @@ TEST_F(ProductionPrintTest, ThePrintButtonsOfTheSummaryWindowsPrint)
         QTest::mouseClick(print, Qt::LeftButton);
         EXPECT_EQ(m_ui->pending(), 0) << w.command << ": the button printed nothing";
         const QStringList pages = pdfPages(path(w.pdf));
-        ASSERT_EQ(pages.size(), 1) << w.command;
+        ASSERT_EQ(pages.size(), w.pages) << w.command;
         EXPECT_TRUE(pageLines(pages[0]).contains(w.printed)) << pages[0].toStdString();
     }
 }
