@@ -26,7 +26,7 @@ public:
     QStringList openFiles(const FileRequest &) override { return {}; }
     QString saveFile(const FileRequest &) override { return {}; }
     std::optional<QString> chooseFolder(const QString &) override { return {}; }
-    std::optional<PrintChoice> print(const QString &, int) override { return {}; }
+    std::optional<PrintChoice> print(const PrintRequest &) override { return {}; }
     int exec(QDialog &) override { return 0; }
     void showHelp(const QString &) override {}
 };

@@ -26,7 +26,7 @@ public:
     QStringList openFiles(const FileRequest &) override { return {}; }
     QString saveFile(const FileRequest &) override { return {}; }
     std::optional<QString> chooseFolder(const QString &) override { return std::nullopt; }
-    std::optional<PrintChoice> print(const QString &, int) override
+    std::optional<PrintChoice> print(const PrintRequest &) override
     {
         PrintChoice c;
         c.pdfFile = m_pdf;

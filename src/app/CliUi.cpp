@@ -53,7 +53,7 @@ std::optional<QString> CliUi::chooseFolder(const QString &)
     return std::nullopt;
 }
 
-std::optional<Ui::PrintChoice> CliUi::print(const QString &, int)
+std::optional<Ui::PrintChoice> CliUi::print(const PrintRequest &)
 {
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ public:
     QStringList openFiles(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     std::optional<QString> chooseFolder(const QString &startFolder) override;
-    std::optional<PrintChoice> print(const QString &title, int pageCount) override;
+    std::optional<PrintChoice> print(const PrintRequest &request) override;
     int exec(QDialog &dialog) override;
     void showHelp(const QString &topicFile) override;
 

@@ -138,7 +138,8 @@ bool Reader::readBytes(const QByteArray &bytes)
         ReportRow row = makeReportRow();
         // A date of 0 is what an empty Billing Date was written as.
         row[ReportColumn::BillingDate] = serial == 0.0 ? QString() : reportDateText(fromSerialDate(serial));
-        row[ReportColumn::Doctor] = getText(record, kDoctor);
+        // The doctor is padded to three characters in the file, never on screen or in an export.
+        row[ReportColumn::Doctor] = trimmedText(record, kDoctor);
         row[ReportColumn::Transcriptionist] = trimmedText(record, kTrans);
         row[ReportColumn::FileName] = trimmedText(record, kFileName);
         row[ReportColumn::FileType] = trimmedText(record, kFileType);

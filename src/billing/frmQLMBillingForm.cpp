@@ -69,9 +69,9 @@ RangeCalendar::RangeCalendar(QWidget *parent)
     setToolTip(QStringLiteral("Click start date and drag to ending date"));
     setSelectedDate(Places::today());
     m_first = m_last = m_anchor = Places::today();
-    if (auto *view = findChild<QTableView *>())
-        view->viewport()->installEventFilter(this);
-    connect(this, &QCalendarWidget::clicked, this, &RangeCalendar::dayClicked);
+    m_view = findChild<QTableView *>();
+    if (m_view)
+        m_view->viewport()->installEventFilter(this);
     paintRange();
 }
 
@@ -84,30 +84,65 @@ void RangeCalendar::setDateRange(const QDate &first, const QDate &last)
     paintRange();
 }
 
-bool RangeCalendar::eventFilter(QObject *watched, QEvent *event)
+QDate RangeCalendar::dateAt(const QPoint &pos) const
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_extend = mouse->modifiers() & Qt::ShiftModifier;
-        m_dragging = true;
-    } else if (event->type() == QEvent::MouseMove && m_dragging) {
-        // Dragging moves the selected day with the mouse; the range follows it.
-        m_extend = true;
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        m_dragging = false;
-    }
-    return QCalendarWidget::eventFilter(watched, event);
+    const QModelIndex index = m_view ? m_view->indexAt(pos) : QModelIndex();
+    const int row = index.row() - (horizontalHeaderFormat() == NoHorizontalHeader ? 0 : 1);
+    if (!index.isValid() || row < 0 || index.column() < (verticalHeaderFormat() == NoVerticalHeader ? 0 : 1))
+        return {};
+    bool isDay = false;
+    const int day = index.data().toString().toInt(&isDay);
+    if (!isDay)
+        return {};
+    // Six weeks are shown: the grey days of the first week belong to the month before, those of
+    // the last two weeks to the month after.
+    QDate month = m_dragging ? m_page : QDate(yearShown(), monthShown(), 1);
+    if (row == 0 && day > 7)
+        month = month.addMonths(-1);
+    else if (row >= 4 && day < 15)
+        month = month.addMonths(1);
+    return QDate(month.year(), month.month(), day);
 }
 
-void RangeCalendar::dayClicked(const QDate &date)
+bool RangeCalendar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_extend && m_anchor.isValid()) {
-        m_first = std::min(m_anchor, date);
-        m_last = std::max(m_anchor, date);
-    } else {
-        m_anchor = m_first = m_last = date;
+    // The range is chosen here, on the month shown when the button went down: the calendar
+    // itself would turn to the month of a grey day under the mouse and go on with the days of
+    // the new month.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QCalendarWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton)
+            return QCalendarWidget::eventFilter(watched, event);
+        m_page = QDate(yearShown(), monthShown(), 1);
+        const QDate date = dateAt(mouse->position().toPoint());
+        if (!date.isValid())
+            return QCalendarWidget::eventFilter(watched, event);
+        m_dragging = true;
+        if (!(mouse->modifiers() & Qt::ShiftModifier) || !m_anchor.isValid())
+            m_anchor = date;
+        stretchTo(date);
+        return true;
     }
-    m_extend = false;
+    if (!m_dragging)
+        return QCalendarWidget::eventFilter(watched, event);
+    const QDate date = dateAt(mouse->position().toPoint());
+    if (date.isValid())
+        stretchTo(date);
+    if (type == QEvent::MouseButtonRelease) {
+        m_dragging = false;
+        // The day let go on is the calendar's own selection; a grey one turns the page now.
+        setSelectedDate(date.isValid() ? date : m_last);
+    }
+    return true;
+}
+
+void RangeCalendar::stretchTo(const QDate &date)
+{
+    m_first = std::min(m_anchor, date);
+    m_last = std::max(m_anchor, date);
     paintRange();
 }
 

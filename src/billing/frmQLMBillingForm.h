@@ -12,12 +12,14 @@ class DataBinding;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class WordApp;
 class frmQLMBillingReport;
 
 // A month calendar on which a range of days is chosen: a click picks one day, a click with
-// Shift held (or a drag) stretches the range from the first day to the one under the mouse.
+// Shift held (or a drag) stretches the range from the first day to the one under the mouse,
+// grey days of the months before and after included.
 class RangeCalendar : public QCalendarWidget
 {
     Q_OBJECT
@@ -33,13 +35,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void dayClicked(const QDate &date);
+    // The day of a cell of the month table (viewport coordinates), on the month shown when the
+    // mouse button went down; invalid off the days.
+    QDate dateAt(const QPoint &pos) const;
+    void stretchTo(const QDate &date);
     void paintRange();
 
+    QTableView *m_view = nullptr;
+    QDate m_page; // the first of the month shown when the mouse button went down
     QDate m_anchor;
     QDate m_first;
     QDate m_last;
-    bool m_extend = false;
     bool m_dragging = false;
 };
 

@@ -426,14 +426,17 @@ void frmQLMInvoiceForm::cmdPrint_Click()
 {
     if (!cmdPrint->isEnabled() || m_invoice.isNull())
         return;
+    Ui::PrintRequest request;
+    request.title = QStringLiteral("Print Invoice");
+    request.copies = 2; // one for the practice, one for the files
+    request.documentName = m_createdName;
     for (;;) {
-        int pages = 0;
         try {
-            pages = m_invoice.pageCount();
+            request.pageCount = m_invoice.pageCount();
         } catch (const WordError &) {
-            pages = 0; // the dialog then offers no page range
+            request.pageCount = 0; // the dialog then checks no page range
         }
-        const auto choice = ui().printProposing(QStringLiteral("Print Invoice"), pages, 2);
+        const auto choice = ui().print(request);
         if (!choice) {
             const auto answer = msgBox(QStringLiteral("You clicked cancel.\n\nWould you like to cancel printing the Invoices?"),
                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,

@@ -120,6 +120,7 @@ frmQLMProductionSummary::frmQLMProductionSummary(QWidget *parent)
     connect(FGLinesPerHour, &QTableWidget::cellDoubleClicked, this, &frmQLMProductionSummary::toggle);
     connect(chkDetailedReport, &QCheckBox::clicked, this, &frmQLMProductionSummary::chkDetailedReport_Click);
     connect(chkSummaryReport, &QCheckBox::clicked, this, &frmQLMProductionSummary::chkSummaryReport_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmQLMProductionSummary::Print);
     closeButton(this, cmdClose);
 
     const Outline outline = productionSummary(settings());
@@ -206,6 +207,7 @@ frmQLMDoctorAvgLines::frmQLMDoctorAvgLines(QWidget *parent)
     resize(520, 420);
 
     connect(FGLinesPerUnit, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggle(row); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmQLMDoctorAvgLines::Print);
     closeButton(this, cmdClose);
     if (!load(*this, *FGLinesPerUnit, doctorAverageLines(settings())))
         return;

@@ -243,6 +243,8 @@ void frmQLMUpdateProduction::rowTime(int index)
     if (!start || !stop)
         return;
     txtTime[index]->setText(formatHours(minutesWorked(*start, *stop) / 60.0));
+    // The hours worked out here are the row's own: leaving their box changes nothing.
+    m_timeOnEntry[index] = txtTime[index]->text();
     UpdateTotalTime();
 }
 
@@ -251,7 +253,14 @@ void frmQLMUpdateProduction::TimeGotFocus(int index) { m_timeOnEntry[index] = tx
 void frmQLMUpdateProduction::TimeLostFocus(int index)
 {
     const std::optional<double> hours = hoursOf(txtTime[index]->text());
-    if (!hours) {
+    if (txtTime[index]->text().trimmed().isEmpty()) {
+        // An empty box is no entry; emptying one takes the row's times with it.
+        txtTime[index]->clear();
+        if (!m_timeOnEntry[index].isEmpty()) {
+            txtStartTime[index]->clear();
+            txtStopTime[index]->clear();
+        }
+    } else if (!hours) {
         m_leaving = true;
         msgBox(kNotValidTotal);
         m_leaving = false;

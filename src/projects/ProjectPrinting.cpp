@@ -281,11 +281,13 @@ bool ProjectPrinter::planFiles()
 
 bool ProjectPrinter::choosePrinter()
 {
-    int pages = 0;
+    Ui::PrintRequest request;
+    request.title = QStringLiteral("Print");
+    request.batches = true;
     for (const FilePlan &plan : m_plans)
-        pages += plan.pageCount;
+        request.pageCount += plan.pageCount;
     for (;;) {
-        if (const auto choice = ui().printBatches(QStringLiteral("Print"), pages)) {
+        if (const auto choice = ui().print(request)) {
             m_choice = *choice;
             if (m_choice.pdfFolder.isEmpty() && !m_choice.pdfFile.isEmpty())
                 m_choice.pdfFolder = QFileInfo(m_choice.pdfFile).absolutePath();

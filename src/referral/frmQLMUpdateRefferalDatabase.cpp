@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace ReferralTable;
@@ -162,8 +163,14 @@ bool frmQLMUpdateRefferalDatabase::eventFilter(QObject *watched, QEvent *event)
 void frmQLMUpdateRefferalDatabase::cmbDoctorInt_Click()
 {
     m_windowMove = true;
-    beforeChange();
-    selectRowsOfDoctor(m_data, cmbDoctorInt->currentText());
+    if (!beforeChange()) {
+        // A new record that cannot be stored yet keeps its doctor's rows in view.
+        const QSignalBlocker quiet(cmbDoctorInt);
+        cmbDoctorInt->setCurrentText(m_doctorShown);
+        return;
+    }
+    m_doctorShown = cmbDoctorInt->currentText();
+    selectRowsOfDoctor(m_data, m_doctorShown);
     m_data.refresh();
     showRecord();
     m_windowMove = true;
@@ -240,14 +247,17 @@ bool frmQLMUpdateRefferalDatabase::saveRecord(bool check)
     row.doctorInt = txtDoctorInt->text().trimmed().toUpper();
     row.lastName = txtLastName->text();
     row.firstName = txtFirstName->text();
-    if (txtAddress->toPlainText() != m_shown.drAddress)
+    const bool addressTyped = txtAddress->toPlainText() != m_shown.drAddress;
+    // A name worked out from the address before follows the address; one a note gave stays.
+    const bool nameFromAddress = row.drLastName.trimmed().isEmpty()
+        || (addressTyped && row.drLastName == doctorNameOf(addressStored(m_shown.drAddress)).lastName);
+    if (addressTyped)
         row.drAddress = addressStored(txtAddress->toPlainText());
-    if (row.drLastName.trimmed().isEmpty() && !row.drAddress.trimmed().isEmpty()) {
-        // Rows typed here get the title and salutation name that notes give, so the report can
-        // show the referring doctor's name.
-        const DoctorName name = doctorNameOf(row.drAddress);
-        row.drTitle = name.title;
-        row.drLastName = name.lastName;
+    if (nameFromAddress && !row.drAddress.trimmed().isEmpty()) {
+        // Every address typed here is a referring doctor's, with or without "Dr." in front
+        // ("Paul Brown, MD"), so the report shows the doctor's name as it does for notes.
+        row.drTitle = QStringLiteral("Dr.");
+        row.drLastName = doctorNameOf(row.drAddress).lastName;
     }
     if (m_adding) {
         row.dateEntered = QLocale(QLocale::English, QLocale::UnitedStates).toString(Places::today(), QStringLiteral("MMMM d, yyyy"));
@@ -345,8 +355,11 @@ void frmQLMUpdateRefferalDatabase::search(bool forward)
 
 void frmQLMUpdateRefferalDatabase::cmdAdd_Click()
 {
-    if (m_adding || !beforeChange())
+    // The record being typed is stored first (or the user is told what it still needs), so a
+    // second Add never types over it.
+    if (!beforeChange())
         return;
+    showRecord();
     m_adding = true;
     txtDoctorInt->setEnabled(true);
     for (QWidget *w : {static_cast<QWidget *>(txtLastName), static_cast<QWidget *>(txtFirstName),

@@ -76,6 +76,7 @@ private:
 
     DataBinding m_data;
     QStringList m_doctors; // "All" and the doctors that keep a referral database
+    QString m_doctorShown; // whose rows are shown
     ReferralTable::Row m_shown; // what the fields showed when the record was shown
     bool m_windowMove = false;
     bool m_noMatch = true;

@@ -92,7 +92,6 @@ static TemplateReport directory(const QString &name, const QString &templateFile
     r.workingName = workingName;
     r.newPageAt = 42; // 41 rows a page
     r.countAfterBreak = 1;
-    r.printDialog = false;
     r.labelEndsWithPeriod = true;
     r.operation = operation;
     return r;

@@ -263,17 +263,17 @@ TemplatePrinter::Result TemplatePrinter::printDocument(Document &doc, const Temp
     PrintOptions options;
     // The job is named after the report's kept file, not the temporary copy being printed.
     options.title = report.workingName + QStringLiteral(".doc");
-    if (!report.printDialog) {
-        if (directTarget()) {
-            options.printer = directTarget()->printer;
-            options.pdfFile = directTarget()->pdfFile;
-        }
+    if (directTarget()) {
+        options.printer = directTarget()->printer;
+        options.pdfFile = directTarget()->pdfFile;
         return step(report, [&] { doc.printOut(options); }) ? Result::Printed : Result::Failed;
     }
     for (;;) {
-        int pages = 0;
-        step(report, [&] { pages = doc.pageCount(); });
-        const std::optional<Ui::PrintChoice> choice = ui().print(QStringLiteral("Print"), pages);
+        Ui::PrintRequest request;
+        request.title = QStringLiteral("Print");
+        step(report, [&] { request.pageCount = doc.pageCount(); });
+        request.documentName = report.name;
+        const std::optional<Ui::PrintChoice> choice = ui().print(request);
         if (!choice) {
             Ui::Message m;
             m.text = QStringLiteral("You clicked cancel.\n\nWould you like to cancel printing the ") + report.name + u'?';

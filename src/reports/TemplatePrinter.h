@@ -15,7 +15,6 @@
 //   report.placeholders = {{"<Practice>", practice}, {"<Date>", TemplatePrinter::todayText()}};
 //   report.newPageAt = 34;                                // the line count that starts a new page
 //   report.countAfterBreak = 1;                           // the count of the first line of a new page
-//   report.printDialog = true;                            // false: one copy, no dialog (directories)
 //
 //   QList<PrintLine> lines;                               // one per table row of the printout
 //   lines << PrintLine{{{"1/5/2026"}, {"ABC"}, {"Sub Total", true}}};
@@ -65,7 +64,6 @@ struct TemplateReport
     QList<QPair<QString, QString>> placeholders; // typed on every page
     int newPageAt = 38;
     int countAfterBreak = 1;
-    bool printDialog = true;
     // The progress label ends in "..." like the status text, or in "." (directories).
     bool labelEndsWithPeriod = false;
     QString operation = QStringLiteral("cmdPrint"); // names the error message
@@ -95,7 +93,7 @@ public:
     // The pages the lines fill: for each page, the indexes of its lines (lead lines not included).
     static QList<QList<int>> paginate(const TemplateReport &report, const QList<PrintLine> &lines);
 
-    // Where reports printed without a dialog go: the default printer unless set (tests: a PDF).
+    // Where a command-line job's reports go without the print dialog (a PDF); unset: the dialog.
     static void setDirectTarget(const std::optional<Ui::PrintChoice> &target);
 
 private:

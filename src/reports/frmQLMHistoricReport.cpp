@@ -1,5 +1,6 @@
 #include "frmQLMHistoricReport.h"
 
+#include "DateField.h"
 #include "HistoricChart.h"
 #include "InputRules.h"
 #include "Messages.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,10 +109,8 @@ frmQLMHistoricReport::frmQLMHistoricReport(WordApp &word, QWidget *parent) : Chi
     typeLayout->addWidget(optDoctor);
 
     auto date = [&](const char *name) {
-        auto *d = new QDateEdit(this);
+        auto *d = new DateField(this);
         d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
         return d;
     };
     dtpStartDate = date("dtpStartDate");

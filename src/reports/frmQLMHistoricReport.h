@@ -7,7 +7,7 @@
 #include "ReportExport.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateField;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -28,8 +28,8 @@ public:
     QGroupBox *fraType = nullptr;
     QRadioButton *optTrans = nullptr;
     QRadioButton *optDoctor = nullptr;
-    QDateEdit *dtpStartDate = nullptr;
-    QDateEdit *dtpEndDate = nullptr;
+    DateField *dtpStartDate = nullptr;
+    DateField *dtpEndDate = nullptr;
     QListWidget *lstPractice = nullptr;
     QCheckBox *chkActivePractices = nullptr;
     QPushButton *cmdCheckAllPractice = nullptr;

@@ -2,6 +2,7 @@
 
 #include "frmQLMDirectory.h"
 #include "frmQLMHelp.h"
+#include "frmQLMPrint.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,16 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QInputDialog>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -102,35 +95,15 @@ public:
         return dialog.folder();
     }
 
-    std::optional<PrintChoice> print(const QString &title, int pageCount) override
+    std::optional<PrintChoice> print(const PrintRequest &request) override
     {
-        return printProposing(title, pageCount, 1);
-    }
-
-    std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override
-    {
-        QPrinter printer;
-        printer.setCopyCount(copies);
-        QPrintDialog dialog(&printer, activeWindow());
-        dialog.setWindowTitle(title);
-        if (pageCount > 0)
-            dialog.setMinMax(1, pageCount);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        // The print service's printers as Qt sees them (CUPS), and a PDF.
+        frmQLMPrint dialog(request, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(),
+                           activeWindow());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        PrintChoice choice;
-        choice.copies = printer.copyCount();
-        if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
-            choice.pdfFile = printer.outputFileName();
-        else
-            choice.printer = printer.printerName();
-        if (printer.printRange() == QPrinter::PageRange)
-            choice.pages = QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
-        return choice;
+        return dialog.choice();
     }
-
-    std::optional<PrintChoice> printBatches(const QString &title, int pageCount) override;
 
     int exec(QDialog &dialog) override { return dialog.exec(); }
 
@@ -139,65 +112,6 @@ public:
         frmQLMHelp::showHelp(topicFile);
     }
 };
-
-const QString kPdfFolderChoice = QStringLiteral("PDF file in a folder");
-
-// The print service's printers (CUPS, as Qt sees them) and the PDF folder, with the copies.
-std::optional<Ui::PrintChoice> QtUi::printBatches(const QString &title, int pageCount)
-{
-    (void)pageCount;
-    QDialog dialog(activeWindow());
-    dialog.setObjectName(QStringLiteral("dlgPrintBatches"));
-    dialog.setWindowTitle(title);
-    auto *printers = new QComboBox(&dialog);
-    printers->setObjectName(QStringLiteral("cmbPrinter"));
-    printers->addItems(QPrinterInfo::availablePrinterNames());
-    const QString standard = QPrinterInfo::defaultPrinterName();
-    printers->addItem(kPdfFolderChoice);
-    printers->setCurrentIndex(standard.isEmpty() ? printers->count() - 1 : std::max(0, printers->findText(standard)));
-    auto *folder = new QLineEdit(&dialog);
-    folder->setObjectName(QStringLiteral("txtPdfFolder"));
-    auto *browse = new QPushButton(QStringLiteral("Browse..."), &dialog);
-    auto *copies = new QSpinBox(&dialog);
-    copies->setObjectName(QStringLiteral("spnCopies"));
-    copies->setRange(1, 99);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addWidget(folder, 1);
-    folderRow->addWidget(browse);
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("Printer:"), printers);
-    form->addRow(QStringLiteral("Folder:"), folderRow);
-    form->addRow(QStringLiteral("Copies:"), copies);
-    form->addRow(buttons);
-
-    const auto update = [&] {
-        const bool toFolder = printers->currentText() == kPdfFolderChoice;
-        folder->setEnabled(toFolder);
-        browse->setEnabled(toFolder);
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(!toFolder || !folder->text().trimmed().isEmpty());
-    };
-    QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, update);
-    QObject::connect(folder, &QLineEdit::textChanged, &dialog, update);
-    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-        const QString chosen = QFileDialog::getExistingDirectory(&dialog, QStringLiteral("PDF folder"), folder->text());
-        if (!chosen.isEmpty())
-            folder->setText(chosen);
-    });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    update();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    PrintChoice choice;
-    choice.copies = copies->value();
-    if (printers->currentText() == kPdfFolderChoice)
-        choice.pdfFolder = folder->text().trimmed();
-    else
-        choice.printer = printers->currentText();
-    return choice;
-}
 
 QtUi g_qtUi;
 Ui *g_ui = nullptr;

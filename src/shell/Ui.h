@@ -42,6 +42,19 @@ public:
         QString defaultSuffix; // save: added to a typed name without one, before the overwrite check
     };
 
+    // What a print command asks for. Every command shows the same choice: the print service's
+    // printers and a PDF file, with the PDF preselected where no printer is installed.
+    struct PrintRequest
+    {
+        QString title;
+        int pageCount = 0;     // > 0: a page range may be given
+        int copies = 1;        // proposed for a printer; a PDF proposes 1
+        // Work sent in many print calls (a project): a PDF folder that gets one numbered PDF per
+        // print call instead of a single PDF file, and no page range.
+        bool batches = false;
+        QString documentName;  // names the proposed PDF file ("Billing Report" gives "Billing Report.pdf")
+    };
+
     // Where and how to print; `pdfFile` set means a PDF file instead of a printer.
     struct PrintChoice
     {
@@ -65,19 +78,8 @@ public:
     virtual QString saveFile(const FileRequest &request) = 0;
     // The folder chooser ("Select Directory"); nothing when cancelled.
     virtual std::optional<QString> chooseFolder(const QString &startFolder) = 0;
-    virtual std::optional<PrintChoice> print(const QString &title, int pageCount) = 0;
-    // The same dialog proposing a number of copies; a Ui that cannot propose shows print().
-    virtual std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies)
-    {
-        (void)copies;
-        return print(title, pageCount);
-    }
-    // The print dialog of work sent in many print calls: the system's printers, and "PDF file in
-    // a folder" (pdfFolder) instead of a single PDF file; copies, no page range.
-    virtual std::optional<PrintChoice> printBatches(const QString &title, int pageCount)
-    {
-        return print(title, pageCount);
-    }
+    // The print destination dialog; nothing when cancelled.
+    virtual std::optional<PrintChoice> print(const PrintRequest &request) = 0;
     // Runs a window modally and returns its result code.
     virtual int exec(QDialog &dialog) = 0;
     // Opens the help at a topic (an HTML page beside the program).

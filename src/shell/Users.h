@@ -10,15 +10,15 @@ class SettingsStore;
 namespace Users {
 
 // The permission keys the options window shows and saves, in the order it saves them.
-// "ProfitabilityReports" is guarded too but no window writes it.
 inline const QStringList kPermissionKeys = {
     QStringLiteral("Projects"), QStringLiteral("DistributeWorkLimited"), QStringLiteral("DistributeWork"),
     QStringLiteral("UpdateProduction"), QStringLiteral("ProcessBilling"), QStringLiteral("CreateInvoices"),
     QStringLiteral("HistoricReports"), QStringLiteral("ReferringDoctorReport"), QStringLiteral("BillingReports"),
     QStringLiteral("DoctorTransDirectory"), QStringLiteral("ProductionSummary"), QStringLiteral("PracticeInfo"),
     QStringLiteral("DoctorInfo"), QStringLiteral("TransInfo"), QStringLiteral("UpdateReferralDatabase"),
-    QStringLiteral("DoctorAvgLines"), QStringLiteral("ChangePasswordInfo")};
+    QStringLiteral("DoctorAvgLines"), QStringLiteral("ProfitabilityReports"), QStringLiteral("ChangePasswordInfo")};
 
+inline const QString kProfitabilityReports = QStringLiteral("ProfitabilityReports");
 inline const QString kChangePasswordInfo = QStringLiteral("ChangePasswordInfo");
 inline const QString kPassword = QStringLiteral("Password");
 inline const QString kInitialPasswordSetup = QStringLiteral("InitialPasswordSetup");

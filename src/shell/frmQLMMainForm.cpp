@@ -7,6 +7,7 @@
 #include "Ui.h"
 #include "Users.h"
 #include "Values.h"
+#include "WheelGuard.h"
 #include "WordApp.h"
 #include "MdiArrange.h"
 #include "ReportExport.h"
@@ -77,6 +78,7 @@ frmQLMMainForm::frmQLMMainForm(QWidget *parent)
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(Places::supportFile(QStringLiteral("QLM.png"))));
 
+    WheelGuard::install(this);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -97,7 +99,7 @@ frmQLMMainForm::frmQLMMainForm(QWidget *parent)
     action(QStringLiteral("mnuLogin"))->setEnabled(false);
     toolButton(QStringLiteral("login"))->setEnabled(false);
     action(QStringLiteral("mnuCreateAppendReferralDatabase"))->setEnabled(false);
-    action(QStringLiteral("mnuProfitability"))->setVisible(false);
+    updateProfitabilityItem();
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setToolTipsVisible(true);
     updateAvailability();
@@ -581,9 +583,19 @@ void frmQLMMainForm::loggedIn(const QString &user)
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + user);
     action(QStringLiteral("mnuLogin"))->setEnabled(true);
     toolButton(QStringLiteral("login"))->setEnabled(true);
-    // The profitability report is shown to one user only; who that is is a setting.
-    const QString profitUser = settings().get(Values::kSettings, QStringLiteral("ProfitabilityUser"), QStringLiteral("zeq-Kit"));
-    action(QStringLiteral("mnuProfitability"))->setVisible(user == profitUser);
+    updateProfitabilityItem();
+}
+
+void frmQLMMainForm::updateProfitabilityItem()
+{
+    bool shown = !PermissionsActive;
+    if (!shown) {
+        // Who sees the report besides those granted it is a setting.
+        const SettingsStore &store = settings();
+        const QString profitUser = store.get(Values::kSettings, QStringLiteral("ProfitabilityUser"), QStringLiteral("zeq-Kit"));
+        shown = CurrentUser == profitUser || Users::hasPermission(store, CurrentUser, Users::kProfitabilityReports);
+    }
+    action(QStringLiteral("mnuProfitability"))->setVisible(shown);
 }
 
 void frmQLMMainForm::setDatabaseItemsEnabled(bool enabled, bool includeCreateAppend)
@@ -610,6 +622,7 @@ bool frmQLMMainForm::startUp()
         action(QStringLiteral("mnuLogin"))->setEnabled(true);
         toolButton(QStringLiteral("login"))->setEnabled(true);
     }
+    updateProfitabilityItem();
 
     if (store.get(Values::kSettings, QStringLiteral("InitialSetup"), QStringLiteral("Incomplete")) != QLatin1String("Done")) {
         const auto answer = msgBox(QStringLiteral("Do you want to use the database functions of Quillmate "

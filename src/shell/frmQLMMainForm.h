@@ -101,6 +101,9 @@ public:
     // After a successful login: the caption names the user, the login item is enabled, and
     // "Profitability" shows for the user allowed to see it.
     void loggedIn(const QString &user);
+    // "Profitability" shows for everybody without password protection; with it, for the user
+    // named in the settings and for users holding its permission.
+    void updateProfitabilityItem();
     // Enables or disables the database items (Referring Doctor Report, Historic Reports,
     // Update Referral Database, Create/Append Referral Database).
     void setDatabaseItemsEnabled(bool enabled, bool includeCreateAppend = true);

@@ -62,6 +62,7 @@ constexpr Permission kDailyActivities[] = {
 constexpr Permission kReports[] = {
     {"ProductionSummary", "Production Summary"},
     {"DoctorAvgLines", "Doctor Avg. Lines"},
+    {"ProfitabilityReports", "Profitability"},
     {"HistoricReports", "Historic Reports"},
     {"ReferringDoctorReport", "Referring Doctor Report"},
     {"BillingReports", "Billing Reports"},
@@ -542,7 +543,7 @@ void frmQLMOptions::disableChosen()
     main->action(QStringLiteral("mnuLogin"))->setEnabled(false);
     main->toolButton(QStringLiteral("login"))->setEnabled(false);
     main->CurrentUser.clear();
-    main->action(QStringLiteral("mnuProfitability"))->setVisible(false);
+    main->updateProfitabilityItem();
     main->setWindowTitle(kProgramTitle);
 }
 
@@ -659,7 +660,7 @@ void frmQLMOptions::okClicked()
         store.save(FG1->item(row, 0)->text(), QStringLiteral("PracticeFolder"), location(*FG1, row));
 
     // A logged-in user without "ChangePasswordInfo" sees protection as off but may not turn it off.
-    const frmQLMMainForm *main = frmQLMMainForm::instance();
+    frmQLMMainForm *main = frmQLMMainForm::instance();
     if (!(main && main->PermissionsActive) || currentUserMayChange()) {
         save("EnablePassword", Values::yesNo(optEnablePassword->isChecked()));
         savePermissions();
@@ -670,5 +671,8 @@ void frmQLMOptions::okClicked()
         return;
     if (!saveSharedDatabase())
         return;
+    // The logged-in user may have granted himself the profitability report.
+    if (main)
+        main->updateProfitabilityItem();
     accept();
 }

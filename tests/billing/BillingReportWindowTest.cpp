@@ -153,7 +153,12 @@ TEST_F(BillingReportWindowTest, OpenShowsTheFileSortedWithBoldSubtotalsAndRefuse
     const QStringList column3 = {cell(w, 1, 3), cell(w, 2, 3), cell(w, 3, 3), cell(w, 4, 3), cell(w, 5, 3), cell(w, 6, 3)};
     EXPECT_EQ(column3, QStringList({"c.doc", "Sub Total", "a.doc", "b.doc", "Sub Total", "35"}));
     EXPECT_EQ(cell(w, 5, 4), "30");
-    EXPECT_EQ(cell(w, 1, 1), "AB "); // as stored
+    // The doctor is padded in the file; on screen and in the export it is trimmed.
+    EXPECT_EQ(cell(w, 1, 1), "AB");
+    const ReportExport::Table exported = w->exportTable();
+    const qsizetype doctor = exported.headings.indexOf("Doctor");
+    ASSERT_GE(doctor, 0);
+    EXPECT_EQ(exported.rows.first().at(doctor).text, "AB");
     EXPECT_TRUE(w->FG1->item(2, 0)->font().bold());
     EXPECT_FALSE(w->FG1->item(3, 0)->font().bold());
     // Equal cells of a group show as one; a column joins only where the one before it does.

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -786,6 +788,59 @@ TEST_F(BillingFormOpening, MissingDatabaseIsToldPerBindingAndNoPracticesCloses)
     frmQLMBillingForm form(word());
     EXPECT_TRUE(form.blnUnloadForm);
     EXPECT_EQ(form.windowTitle(), "QLM - Billing Window");
+}
+
+} // namespace
+
+namespace {
+
+using BillingCalendar = QlmTest;
+
+// The centre of the day cell showing `day` in week `week` (0: the first week shown).
+QPoint dayCell(QTableView &view, int week, const QString &day)
+{
+    const int row = week + 1; // below the heading of the week days
+    for (int c = 0; c < view.model()->columnCount(); ++c) {
+        const QModelIndex i = view.model()->index(row, c);
+        if (i.data().toString() == day)
+            return view.visualRect(i).center();
+    }
+    ADD_FAILURE() << "no day " << day.toStdString() << " in week " << week;
+    return {};
+}
+
+// Dragged from the grey 30th of November (shown before December 1) to December 2, the range
+// is the three days dragged over and December stays in view.
+TEST_F(BillingCalendar, DraggingFromAGreyDayChoosesTheDaysDraggedOver)
+{
+    SampleOffice::writeSettings(settings(), path("practices"));
+    frmQLMMainForm main;
+    frmQLMBillingForm form(word());
+    form.show();
+    RangeCalendar *calendar = form.mnvBillingDates;
+    auto *view = calendar->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    QWidget *days = view->viewport();
+    const QPoint nov30 = dayCell(*view, 0, "30");
+    const QPoint dec1 = dayCell(*view, 0, "1");
+    const QPoint dec2 = dayCell(*view, 0, "2");
+    QTest::mousePress(days, Qt::LeftButton, {}, nov30);
+    QTest::mouseMove(days, dec1);
+    QTest::mouseMove(days, dec2);
+    QTest::mouseRelease(days, Qt::LeftButton, {}, dec2);
+    EXPECT_EQ(calendar->firstDate(), QDate(2026, 11, 30));
+    EXPECT_EQ(calendar->lastDate(), QDate(2026, 12, 2));
+    EXPECT_EQ(calendar->monthShown(), 12);
+
+    // A click picks one day; Shift stretches the range from it.
+    const QPoint dec9 = dayCell(*view, 1, "9");
+    QTest::mouseClick(days, Qt::LeftButton, {}, dayCell(*view, 1, "8"));
+    QTest::mouseClick(days, Qt::LeftButton, Qt::ShiftModifier, dec9);
+    EXPECT_EQ(calendar->firstDate(), QDate(2026, 12, 8));
+    EXPECT_EQ(calendar->lastDate(), QDate(2026, 12, 9));
+    form.cmbPractice->setCurrentText(kLakeside);
+    form.cmdAddBillingProject->click();
+    EXPECT_EQ(form.FG1->item(1, 2)->text(), "12/8/2026-12/9/2026");
 }
 
 } // namespace

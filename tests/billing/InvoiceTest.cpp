@@ -241,7 +241,9 @@ protected:
         choice.copies = 1;
         m_ui->expectPrint(choice);
         w.cmdPrint->click();
-        EXPECT_EQ(m_ui->last().copies, 2); // two copies proposed
+        EXPECT_EQ(m_ui->last().copies, 2); // two copies proposed (the dialog's PDF takes one)
+        EXPECT_TRUE(m_ui->last().print.documentName.endsWith(" - Smith - Invoice"))
+            << m_ui->last().print.documentName.toStdString(); // the PDF proposed is named after the invoice
         return choice.pdfFile;
     }
 };

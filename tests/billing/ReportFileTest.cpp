@@ -136,7 +136,7 @@ TEST_F(ReportFileTest, RoundTripKeepsRowsHeadersAndPadsTheDoctor)
 {
     const ReportRows rows{dataRow("6/5/2003", "AB", "jd-Jane", "a.doc", "Note", "10", "9", "20030605"),
                           dataRow("6/6/2003", "XYZ", "bk-Bob", "b.doc", "Letter", "20", "20", "20030606")};
-    writeFile(path("r.rpt"), "Smith  -  6/1/2003-6/30/2003", rows);
+    const QByteArray bytes = writeFile(path("r.rpt"), "Smith  -  6/1/2003-6/30/2003", rows);
 
     ReportFile::Reader reader;
     ASSERT_TRUE(reader.read(path("r.rpt"))) << reader.errorString().toStdString();
@@ -147,9 +147,9 @@ TEST_F(ReportFileTest, RoundTripKeepsRowsHeadersAndPadsTheDoctor)
     EXPECT_EQ(c.endDate, "6/30/2003");
     EXPECT_EQ(c.description, "Smith  -  6/1/2003-6/30/2003");
     ASSERT_EQ(c.rows.size(), 2);
-    ReportRow first = rows[0];
-    first[ReportColumn::Doctor] = "AB "; // the doctor comes back as stored, three characters
-    EXPECT_EQ(c.rows[0], first);
+    // The doctor is stored padded to three characters ("AB ") and read back trimmed.
+    EXPECT_EQ(bytes.mid(224 * 3 + 8, 3), "AB ");
+    EXPECT_EQ(c.rows[0], rows[0]);
     EXPECT_EQ(c.rows[1], rows[1]);
 }
 

@@ -3,6 +3,7 @@
 #include "frmQLMBillingInfo.h"
 #include "frmQLMPracticeInfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMdiArea>
@@ -10,7 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 
 class BillingInfoTest : public MasterDataTest
 {
@@ -241,4 +246,51 @@ TEST_F(BillingInfoTest, IndustryUnitsAreOffUnlessChosenAndComeBackWhenReopened)
     EXPECT_TRUE(b->optGrossLines->isChecked());
     choose(b->cboBillingUnits, QStringLiteral("Pages"));
     EXPECT_FALSE(b->optGrossLines->isEnabled());
+}
+
+namespace {
+
+// A turn of the mouse wheel over `widget`, delivered through the application as the window
+// system's are (which first gives the focus to a widget that takes it from the wheel); a widget
+// that leaves it unaccepted passes it on to its parents.
+void wheel(QWidget *widget, int steps)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(widget, &turn);
+}
+
+} // namespace
+
+// Scrolling a long form with the wheel passes over its lists and number boxes; only the one
+// with the focus takes the wheel.
+TEST_F(BillingInfoTest, TheWheelScrollsTheFormAndChangesOnlyTheFocusedList)
+{
+    addPracticeBilledBy(QStringLiteral("Lines"));
+    m_main->resize(640, 360);
+    m_main->show();
+    auto *b = open(s);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    auto *scroll = b->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the form fits: nothing to scroll";
+    scroll->ensureWidgetVisible(b->cboBillingUnits);
+    const int before = bar->value();
+    ASSERT_GT(before, 0);
+
+    b->txtDisplayName->setFocus();
+    const QWidget *focus = QApplication::focusWidget();
+    wheel(b->cboBillingUnits, -1);
+    EXPECT_EQ(b->cboBillingUnits->currentText(), QStringLiteral("Lines"));
+    EXPECT_LT(bar->value(), before) << "the form scrolls under the pointer";
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "the wheel takes the focus nowhere";
+    EXPECT_FALSE(b->boolDirty);
+
+    b->cboBillingUnits->setFocus();
+    wheel(b->cboBillingUnits, 1);
+    EXPECT_EQ(b->cboBillingUnits->currentText(), QStringLiteral("Pages"));
 }

@@ -286,7 +286,7 @@ TEST_F(ProductionReportTest, NonsenseTimesAreRefused)
     u->txtStartTime[0]->setText("25:99");
     u->StartStopLostFocus(0, false);
     EXPECT_EQ(u->txtStartTime[0]->text(), "");
-    for (const char *typed : {"abc", "", "-2"}) {
+    for (const char *typed : {"abc", "-2"}) {
         m_ui->expectMessage("Total Time is not a valid number.  Please try again.");
         u->txtTime[1]->setText(typed);
         u->TimeLostFocus(1);
@@ -371,7 +371,7 @@ TEST_F(ProductionReportTest, ClickingAwayFromAnEnteredTimeAsksFirst)
     auto *u = frmQLMUpdateProduction::instance();
     u->txtTime[0]->setText("2.00");
     u->TimeLostFocus(0);
-    const QString question = "Your Time has not been updated for...\n\njd-Jane\nAB \n6/2/2003\n\nDo you want to update now?";
+    const QString question = "Your Time has not been updated for...\n\njd-Jane\nAB\n6/2/2003\n\nDo you want to update now?";
     const QPoint onRow5 = r->FG1->visualItemRect(r->FG1->item(5, 0)).center();
 
     // Cancel stays on the record with the time.
@@ -389,4 +389,47 @@ TEST_F(ProductionReportTest, ClickingAwayFromAnEnteredTimeAsksFirst)
     EXPECT_EQ(u->txtTotalTime->text(), "");
     EXPECT_EQ(cell(r, 2, ReportColumn::Time), "");
     EXPECT_TRUE(r->colPendingUpdates.isEmpty());
+}
+
+// Typed as a user types, Tab after each box: the times stay and give the hours; a time box left
+// empty is no entry; one emptied takes its row's times with it.
+TEST_F(ProductionReportTest, TabbingThroughTheTimesKeepsThem)
+{
+    frmQLMProductionReport *r = openReport();
+    ASSERT_NE(r, nullptr);
+    r->selectRecord(5, 5);
+    r->ProductionRecordSelection();
+    auto *u = frmQLMUpdateProduction::instance();
+    ASSERT_TRUE(u->isVisible());
+    u->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(u));
+
+    const auto typeAndTab = [](QLineEdit *box, const QString &typed) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    typeAndTab(u->txtStartTime[0], "930");
+    typeAndTab(u->txtStopTime[0], "1000");
+    EXPECT_EQ(u->txtStartTime[0]->text(), "9:30");
+    EXPECT_EQ(u->txtStopTime[0]->text(), "10:00");
+    EXPECT_EQ(u->txtTime[0]->text(), ".50");
+    EXPECT_EQ(u->txtTotalTime->text(), ".50");
+    // Through the row's time box and the empty one below: nothing is said, nothing changes.
+    typeAndTab(u->txtTime[0], "");
+    EXPECT_EQ(u->txtStartTime[0]->text(), "9:30");
+    EXPECT_EQ(u->txtTime[0]->text(), ".50");
+    typeAndTab(u->txtTime[1], "");
+    EXPECT_EQ(u->txtTotalTime->text(), ".50");
+    EXPECT_TRUE(m_ui->messages().isEmpty()) << m_ui->messages().join(" | ").toStdString();
+
+    // Emptying the row's hours empties its times.
+    u->txtTime[0]->setFocus();
+    u->txtTime[0]->selectAll();
+    QTest::keyClick(u->txtTime[0], Qt::Key_Delete);
+    QTest::keyClick(u->txtTime[0], Qt::Key_Tab);
+    EXPECT_EQ(u->txtStartTime[0]->text(), "");
+    EXPECT_EQ(u->txtStopTime[0]->text(), "");
+    EXPECT_EQ(u->txtTotalTime->text(), "");
 }

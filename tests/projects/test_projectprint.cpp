@@ -290,6 +290,12 @@ TEST_F(ProjectPrintTest, ThreeWhiteFilesAskForPaperOnceAfterTheSecond)
     EXPECT_EQ(shownStarting("Please add more").title, "Add note paper.");
     EXPECT_EQ(shownStarting("Please add more").icon, QMessageBox::Warning);
     EXPECT_EQ(shownStarting("Printing is about to begin").title, "Printing notes.");
+    // The print dialog offers a PDF folder, one file per print call.
+    const auto asked = std::find_if(m_ui->shown().begin(), m_ui->shown().end(),
+                                    [](const ScriptedUi::Shown &s) { return s.kind == ScriptedUi::Kind::Print; });
+    ASSERT_NE(asked, m_ui->shown().end());
+    EXPECT_TRUE(asked->print.batches);
+    EXPECT_EQ(asked->print.pageCount, 90);
 }
 
 TEST_F(ProjectPrintTest, LettersPrintContinuedPagesOnWhiteAndFirstPagesOnLetterhead)

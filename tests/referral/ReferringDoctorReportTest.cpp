@@ -1,12 +1,16 @@
 #include "ReferralTest.h"
 #include "ReferringDoctorReport.h"
 #include "frmQLMReferringDoctorReport.h"
+#include "frmQLMUpdateRefferalDatabase.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace ReferringDoctorReport;
 
@@ -156,4 +160,43 @@ TEST_F(ReferringDoctorReportTest, OpeningWithoutDoctorsKeepsTheWindowOpen)
     EXPECT_FALSE(w.blnUnloadForm);
     EXPECT_EQ(w.cmbDoctor->count(), 1);
     EXPECT_EQ(w.cmbDoctor->currentText(), "All");
+}
+
+// Referring doctors typed into the maintenance window have their last name on the report, on
+// screen and on paper, whether or not the address begins with "Dr.".
+TEST_F(ReferringDoctorReportTest, RecordsTypedInTheMaintenanceWindowShowTheDoctorsLastName)
+{
+    office();
+    {
+        frmQLMUpdateRefferalDatabase typing;
+        const struct
+        {
+            const char *last, *address;
+        } typed[] = {{"Adams", "Paul Brown, MD\n2 Oak Ave."}, {"Baker", "Dr. Ann Lee Jr.\n3 Elm St."}};
+        for (const auto &t : typed) {
+            typing.cmdAdd_Click();
+            QTest::keyClicks(typing.txtDoctorInt, "abc");
+            typing.txtDoctorInt_LostFocus();
+            QTest::keyClicks(typing.txtLastName, t.last);
+            QTest::keyClicks(typing.txtFirstName, "Cy");
+            const QStringList lines = QString(t.address).split('\n');
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(typing.txtAddress, Qt::Key_Return);
+                QTest::keyClicks(typing.txtAddress, lines[i]);
+            }
+        }
+        ASSERT_TRUE(typing.close());
+    }
+    frmQLMReferringDoctorReport w;
+    item(w.lstSort, "Ref. Dr. Last Name")->setCheckState(Qt::Checked);
+    w.cmdRun_Click();
+    ASSERT_EQ(w.FGReferringDoctor->rowCount(), 2);
+    EXPECT_EQ(w.FGReferringDoctor->item(0, 1)->text(), "Brown");
+    EXPECT_EQ(w.FGReferringDoctor->item(1, 1)->text(), "Lee");
+    const auto paper = w.printRows();
+    ASSERT_EQ(paper.size(), 3); // the doctor's heading, two lines
+    EXPECT_EQ(paper[1].first, "Brown");
+    EXPECT_EQ(paper[1].second, "Paul Brown, MD, 2 Oak Ave.");
+    EXPECT_EQ(paper[2].first, "Lee");
 }

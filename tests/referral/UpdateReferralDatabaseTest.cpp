@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace ReferralTable;
 
@@ -229,4 +230,47 @@ TEST_F(UpdateReferralDatabaseTest, EditsAreSavedOnMovingAndARowDeletedMeanwhileI
     m_ui->expectMessage("Do you want to delete this record?", QMessageBox::Ok);
     w->cmdDelete_Click();
     EXPECT_EQ(allRows().size(), 1);
+}
+
+// Typed as a user types: Add, the record, Add again. Every way of leaving a new record stores
+// it or says what it still needs; nothing typed is lost or typed over.
+TEST_F(UpdateReferralDatabaseTest, AddAgainStoresTheRecordTyped)
+{
+    office();
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(position(*w), "Record: 0 out of 0");
+
+    const auto type = [&](const QString &initials, const QString &last, const QString &first, const QString &address) {
+        QTest::keyClicks(w->txtDoctorInt, initials);
+        QTest::keyClick(w->txtDoctorInt, Qt::Key_Tab);
+        QTest::keyClicks(w->txtLastName, last);
+        QTest::keyClicks(w->txtFirstName, first);
+        QTest::keyClicks(w->txtAddress, address);
+    };
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    ASSERT_TRUE(w->txtDoctorInt->hasFocus());
+    type("abc", "Adams", "Cy", "Dr. Paul Brown");
+    QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(position(*w), "Record: 1 out of 1");
+    EXPECT_TRUE(w->adding());
+    EXPECT_EQ(shown(*w), "||");
+    ASSERT_EQ(allRows().size(), 1);
+    EXPECT_EQ(allRows().at(0).lastName, "Adams");
+
+    // Choosing another doctor with a record half typed: it is kept, with the doctor's rows.
+    type("xyz", "Young", "", "");
+    m_ui->expectMessage("The Patient's First Name is required.\n\nPlease enter the Patient's First Name.");
+    QTest::keyClick(w->cmbDoctorInt, Qt::Key_Down);
+    EXPECT_EQ(w->cmbDoctorInt->currentText(), "All");
+    EXPECT_TRUE(w->adding());
+    EXPECT_EQ(shown(*w), "XYZ|Young|");
+    QTest::keyClicks(w->txtFirstName, "Al");
+    QTest::keyClicks(w->txtAddress, "Dr. Ann Lee");
+    QTest::keyClick(w->cmbDoctorInt, Qt::Key_Down);
+    EXPECT_EQ(w->cmbDoctorInt->currentText(), "ABC");
+    EXPECT_FALSE(w->adding());
+    EXPECT_EQ(allRows().size(), 2);
 }

@@ -7,13 +7,16 @@
 #include "ReportExport.h"
 #include "frmQLMHistoricReport.h"
 
+#include "DateField.h"
+
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTest>
 
 using HistoricReport::Row;
 
@@ -323,6 +326,39 @@ TEST_F(HistoricReportTest, ExportsTheShownRowsWithIsoDatesAndNumbers)
     w.chkSummaryReport->setChecked(true);
     EXPECT_EQ(QString::fromUtf8(ReportExport::toCsv(w.exportTable())),
               header + "\"jd-Jane\",,,,,\r\n\"Subtotal\",,,,,75\r\n");
+}
+
+// Dates typed into the date fields as the office types them are the dates typed, whatever was
+// shown and wherever the field was clicked; a text that is no date is said and the date stays.
+TEST_F(HistoricReportTest, TypedDatesAreTheDatesTyped)
+{
+    frmQLMHistoricReport &w = open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit *start = w.dtpStartDate->edit();
+    EXPECT_EQ(start->text(), "12/13/2026");
+    const struct
+    {
+        const char *typed;
+        QDate date;
+    } cases[] = {{"11/30/2026", {2026, 11, 30}}, {"1/5/26", {2026, 1, 5}}, {"113025", {2025, 11, 30}}};
+    for (const auto &c : cases) {
+        QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(3, start->height() / 2));
+        QTest::qWait(0); // the click selects the whole date, as a focus does
+        QTest::keyClicks(start, c.typed);
+        QTest::keyClick(start, Qt::Key_Tab);
+        EXPECT_EQ(w.dtpStartDate->date(), c.date) << c.typed;
+        EXPECT_EQ(start->text(), c.date.toString("M/d/yyyy"));
+    }
+
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, "13/45/26");
+    m_ui->expectMessage("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or  MMDDYY'");
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(w.dtpStartDate->date(), QDate(2025, 11, 30));
+    EXPECT_EQ(start->text(), "11/30/2025");
 }
 
 // The chart's series from the rows a run reads: one per item of the first level, every week (or

@@ -1,8 +1,12 @@
 #include "ReportsTest.h"
 
+#include "ChildForm.h"
 #include "ProductionPrint.h"
+#include "SettingsStore.h"
 
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -126,4 +130,44 @@ TEST_F(ProductionPrintTest, AProductionReportPrintsItsRowsUnderItsHeadings)
     EXPECT_FALSE(one.contains("file35.doc"));
     EXPECT_TRUE(one.contains("Continued to Page 2"));
     EXPECT_TRUE(pageLines(pages[1]).contains("12/1/2026 AB file35.doc Note 30 28 0.5 56 2 Sides Sides"));
+}
+
+// The windows' Print buttons run the same print as File > Print: the summary of Jane typing
+// Dr. AB at 150 lines an hour (1200 lines in 8 hours) and Dr. AB's 40 lines a side (400 in 10).
+TEST_F(ProductionPrintTest, ThePrintButtonsOfTheSummaryWindowsPrint)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "Practice", "Smith");
+    s.save("Smith", "Doctors", "AB");
+    s.save("Smith", "ABLines", "400");
+    s.save("Smith", "ABTime", "10");
+    s.save("Settings", "Trans", "jd-Jane");
+    s.save("jd-Jane", "TrackProduction", "1");
+    s.save("jd-Jane", "ABRunningTotalLines", "1200");
+    s.save("jd-Jane", "ABRunningTotalTime", "8");
+
+    const struct
+    {
+        const char *command;
+        const char *pdf;
+        QString completion;
+        QString printed;
+        int pages; // the summary ends with its chart
+    } windows[] = {
+        {"mnuProductionSummary", "summary.pdf", "Printing of the Production Summary is complete.", "AB 150", 2},
+        {"mnuDoctorAvgLines", "average.pdf", "Printing of the Doctor Average Lines Report is complete.", "AB Sides 1 Side 40", 1},
+    };
+    for (const auto &w : windows) {
+        ChildForm *form = main->openWindow(w.command);
+        ASSERT_NE(form, nullptr) << w.command;
+        auto *print = form->findChild<QPushButton *>("cmdPrint");
+        ASSERT_TRUE(print && print->isEnabled()) << w.command;
+        m_ui->expectPrint(toPdf(w.pdf));
+        m_ui->expectMessageContaining(w.completion);
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_EQ(m_ui->pending(), 0) << w.command << ": the button printed nothing";
+        const QStringList pages = pdfPages(path(w.pdf));
+        ASSERT_EQ(pages.size(), w.pages) << w.command;
+        EXPECT_TRUE(pageLines(pages[0]).contains(w.printed)) << pages[0].toStdString();
+    }
 }

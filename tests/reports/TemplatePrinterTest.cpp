@@ -198,15 +198,18 @@ TEST_F(TemplatePrinterTest, NoDataMissingTemplateAndCancelledPrinting)
 class DirectoryTest : public ReportsTest
 {
 protected:
+    // Printed through the print dialog like every other report, one copy proposed.
     QStringList printed(void (*print)(WordApp &), const QString &name, const QString &keptName)
     {
-        Ui::PrintChoice pdf;
-        pdf.pdfFile = path(name);
-        TemplatePrinter::setDirectTarget(pdf);
+        m_ui->expectPrint(toPdf(name));
         m_ui->expectMessage("Printing of the " + name.section('.', 0, 0) + " is complete.\n\n"
                             "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
                             + kept(keptName));
         print(word());
+        const ScriptedUi::Shown &asked = m_ui->shown().first();
+        EXPECT_EQ(asked.kind, ScriptedUi::Kind::Print);
+        EXPECT_EQ(asked.print.copies, 1);
+        EXPECT_EQ(asked.print.documentName, name.section('.', 0, 0));
         return pdfPages(path(name));
     }
 };
@@ -376,7 +379,7 @@ TEST_F(DirectoryTest, AFailedPrintIsNeverCalledComplete)
     settings().save("jd-Jane", "FullName", "Jane Doe");
     Ui::PrintChoice printer;
     printer.printer = "No Such Printer";
-    TemplatePrinter::setDirectTarget(printer);
+    m_ui->expectPrint(printer);
     m_ui->expectMessageContaining("We have a problem in mnuReportsTransPhoneFax!\n\nError Number: 4198\n\n"
                                   "Error: The printer \"No Such Printer\" is not available. The print service says: ");
     Directories::printTransDirectory(word());

@@ -137,7 +137,8 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
     EXPECT_FALSE(enabled("mnuLogin"));
     EXPECT_FALSE(main->toolButton("login")->isEnabled());
     EXPECT_FALSE(enabled("mnuCreateAppendReferralDatabase"));
-    EXPECT_FALSE(main->action("mnuProfitability")->isVisible());
+    // Without password protection every command is open, the profitability report too.
+    EXPECT_TRUE(main->action("mnuProfitability")->isVisible());
     EXPECT_EQ(main->statusText(), "Ready");
 }
 

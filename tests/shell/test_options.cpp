@@ -214,8 +214,51 @@ TEST_F(OptionsTest, PermissionsAreEditedPerUserAndAnOwnerKeepsChangePasswordInfo
     EXPECT_EQ(s.get("ow-Olga", "ChangePasswordInfo"), "1");
     EXPECT_EQ(s.get("jd-Jane", "Projects"), "1");
     EXPECT_EQ(s.get("jd-Jane", "ChangePasswordInfo"), "0");
-    EXPECT_EQ(s.get("jd-Jane", "ProfitabilityReports"), "");
+    EXPECT_EQ(s.get("jd-Jane", "ProfitabilityReports"), "0");
+    EXPECT_EQ(s.get("ow-Olga", "ProfitabilityReports"), "1");
     EXPECT_EQ(s.get("Settings", "EnablePassword"), "True");
+}
+
+// The profitability report is granted on the Password tab like every other report: the user
+// given it sees the item and gets the window; without protection everybody does.
+TEST_F(OptionsTest, ProfitabilityIsGrantedOnThePasswordTab)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "EnablePassword", "True");
+    s.save("jd-Jane", "ChangePasswordInfo", "1");
+    logIn("jd-Jane");
+    QAction *item = main->action("mnuProfitability");
+    EXPECT_FALSE(item->isVisible());
+    m_ui->expectMessage("You are not authorized to perform this task.");
+    main->runCommand("mnuProfitability");
+
+    withOptions([&](frmQLMOptions &o) {
+        o.cmbSelectTrans->setCurrentText("jd-Jane");
+        QCheckBox *box = o.fraReports->findChild<QCheckBox *>("chkProfitabilityReports");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Profitability");
+        box->click();
+        o.cmdOK->click();
+    });
+    EXPECT_EQ(s.get("jd-Jane", "ProfitabilityReports"), "1");
+    EXPECT_TRUE(item->isVisible());
+    // The window opens; with no practice to rank it says so and closes again.
+    const QString noPractices = "There are no Practices setup.\nPlease go to the Practice Information screen, then try again.";
+    m_ui->expectMessage(noPractices);
+    main->runCommand("mnuProfitability");
+
+    // A user without it does not see it; without protection everybody does.
+    main->loggedIn("mk-Mary");
+    EXPECT_FALSE(item->isVisible());
+    main->loggedIn("jd-Jane");
+    withOptions([&](frmQLMOptions &o) {
+        o.optDisablePassword->click();
+        o.cmdOK->click();
+    });
+    EXPECT_FALSE(main->PermissionsActive);
+    EXPECT_TRUE(item->isVisible());
+    m_ui->expectMessage(noPractices);
+    main->runCommand("mnuProfitability");
 }
 
 TEST_F(OptionsTest, WithoutChangePasswordInfoProtectionCanNeitherBeManagedNorTurnedOff)

@@ -220,16 +220,12 @@ std::optional<QString> ScriptedUi::chooseFolder(const QString &startFolder)
     return e ? e->textAnswer : std::nullopt;
 }
 
-std::optional<Ui::PrintChoice> ScriptedUi::print(const QString &title, int pageCount)
+std::optional<Ui::PrintChoice> ScriptedUi::print(const PrintRequest &request)
 {
-    return printProposing(title, pageCount, 1);
-}
-
-std::optional<Ui::PrintChoice> ScriptedUi::printProposing(const QString &title, int, int copies)
-{
-    m_shown.append(shownAs(Kind::Print, title, title));
-    m_shown.last().copies = copies;
-    auto e = take(Kind::Print, title);
+    m_shown.append(shownAs(Kind::Print, request.title, request.title));
+    m_shown.last().copies = request.copies;
+    m_shown.last().print = request;
+    auto e = take(Kind::Print, request.title);
     return e ? e->printAnswer : std::nullopt;
 }
 

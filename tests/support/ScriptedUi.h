@@ -27,6 +27,7 @@ public:
         Button defaultButton = QMessageBox::NoButton;
         FileRequest file; // for OpenFiles and SaveFile
         int copies = 0;   // for Print: the copies proposed
+        PrintRequest print; // for Print: what the command asked
     };
 
     ScriptedUi();  // installs itself as the program's Ui
@@ -56,8 +57,7 @@ public:
     QStringList openFiles(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     std::optional<QString> chooseFolder(const QString &startFolder) override;
-    std::optional<PrintChoice> print(const QString &title, int pageCount) override;
-    std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override;
+    std::optional<PrintChoice> print(const PrintRequest &request) override;
     int exec(QDialog &dialog) override;
     void showHelp(const QString &topicFile) override;
 
