@@ -1,6 +1,8 @@
 #include "DemoOffice.h"
 
+#include "DemoHistory.h"
 #include "Places.h"
+#include "QlmDatabase.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -56,13 +58,38 @@ SampleOffice::TypedDocument onDay(SampleOffice::TypedDocument d, const QDate &da
     return d;
 }
 
-bool saveAll(SettingsStore &store, const QList<QPair<QString, QString>> &values, QString *error)
+QStringList folders(const Layout &where)
 {
-    for (const auto &[key, value] : values) {
-        if (!store.save(Values::kSettings, key, value)) {
-            *error = QStringLiteral("The demonstration office's settings could not be saved.");
-            return false;
-        }
+    return {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder, where.billedFolder};
+}
+
+// The office's own values besides the sample office's: its folders, the database in use, the
+// printer's defaults (so the first Print does not stop for them) and the doctor who keeps a
+// referral database.
+bool writeOfficeSettings(SettingsStore &store, const Layout &where, QString *error)
+{
+    const QString settingsSection = Values::kSettings;
+    const QList<std::tuple<QString, QString, QString>> values = {
+        {settingsSection, QStringLiteral("Access"), QStringLiteral("True")},
+        {settingsSection, QStringLiteral("InitialSetup"), QStringLiteral("Done")},
+        {settingsSection, QStringLiteral("ProjectFolder"), where.practicesFolder},
+        {settingsSection, QStringLiteral("ReportFolder"), where.reportsFolder},
+        {settingsSection, QStringLiteral("InvoiceFolder"), where.reportsFolder},
+        // Billed documents wait in a folder of their own, never among the reports and invoices.
+        {settingsSection, QStringLiteral("TempBillingFolder"), where.billedFolder},
+        {settingsSection, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")},
+        {settingsSection, QStringLiteral("InvoiceNum"), QStringLiteral("1001")},
+        {settingsSection, QStringLiteral("PagesPerMinute"), QStringLiteral("20")},
+        {settingsSection, QStringLiteral("PrinterMaxPages"), QStringLiteral("250")},
+        {QStringLiteral("Riverside Pediatrics"), Values::doctorKey(QStringLiteral("EOR"), QStringLiteral("MaintainRefferalDatabase")),
+         QStringLiteral("1")},
+    };
+    SettingsStore::Batch batch(store);
+    for (const auto &[section, key, value] : values)
+        store.save(section, key, value);
+    if (!batch.commit()) {
+        *error = QStringLiteral("The demonstration office's settings could not be saved: ") + store.lastError();
+        return false;
     }
     return true;
 }
@@ -72,8 +99,12 @@ bool saveAll(SettingsStore &store, const QList<QPair<QString, QString>> &values,
 Layout layout(const QString &dir)
 {
     const QDir root(QDir(dir).absolutePath());
-    return {root.absolutePath(), root.filePath(QStringLiteral("config")), root.filePath(QStringLiteral("program")),
-            root.filePath(QStringLiteral("practices")), root.filePath(QStringLiteral("reports"))};
+    return {root.absolutePath(),
+            root.filePath(QStringLiteral("config")),
+            root.filePath(QStringLiteral("program")),
+            root.filePath(QStringLiteral("practices")),
+            root.filePath(QStringLiteral("reports")),
+            root.filePath(QStringLiteral("billed"))};
 }
 
 QDate weekStart(const QDate &today)
@@ -117,10 +148,10 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
             QDir(where.root).removeRecursively();
             return;
         }
-        for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder})
+        for (const QString &folder : folders(where))
             QDir(folder).removeRecursively();
     });
-    for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder}) {
+    for (const QString &folder : folders(where)) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("The folder %1 could not be made.").arg(folder);
             return false;
@@ -135,23 +166,18 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
     {
         SettingsStore store(QDir(where.configFolder).filePath(QStringLiteral("settings.sqlite")));
         SampleOffice::writeSettings(store, where.practicesFolder);
-        // The demonstration uses the database (billing history, referrals) and keeps its files.
-        if (!saveAll(store,
-                     {{QStringLiteral("Access"), QStringLiteral("True")},
-                      {QStringLiteral("InitialSetup"), QStringLiteral("Done")},
-                      {QStringLiteral("ProjectFolder"), where.practicesFolder},
-                      {QStringLiteral("ReportFolder"), where.reportsFolder},
-                      {QStringLiteral("InvoiceFolder"), where.reportsFolder},
-                      {QStringLiteral("TempBillingFolder"), where.reportsFolder},
-                      {QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")},
-                      {QStringLiteral("InvoiceNum"), QStringLiteral("1001")}},
-                     error))
+        if (!writeOfficeSettings(store, where, error))
             return false;
         // Every value the sample office wrote must be there: a store that lost saves is no office.
         if (Values::readNameList(store.get(Values::kSettings, Values::kPracticeList)) != SampleOffice::practiceNames()) {
             *error = QStringLiteral("The demonstration office's settings could not be saved.");
             return false;
         }
+        tell(QStringLiteral("Writing the weeks billed before to %1").arg(where.reportsFolder));
+        if (!DemoHistory::write(store,
+                                {where.reportsFolder, QDir(where.programFolder).filePath(QlmDatabase::kFileName)},
+                                weekStart(today), error))
+            return false;
     }
 
     const QList<SampleOffice::TypedDocument> samples = SampleOffice::documents();

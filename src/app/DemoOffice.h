@@ -16,10 +16,14 @@ class WordApp;
 //                                database "QLM Database.mdb", help pages, animation)
 //   DIR/practices/<practice>/    each practice's folder, with a week of typed notes, letters and
 //                                labels named by their day ("12-1 morgan.doc")
-//   DIR/reports/                 where report files, invoices and directories go
+//   DIR/reports/                 where report files, invoices and directories go, with the
+//                                report files of the weeks billed before (DemoHistory)
+//   DIR/billed/                  the temporary folder for billed documents (Organize Billled Files)
 //
 // The documents are dated Monday to Friday of the week before `today`; the week to bill runs
-// Monday to Sunday.
+// Monday to Sunday. The weeks before it were billed and their production entered (DemoHistory);
+// the printer's defaults are set, one doctor keeps a referral database, and every document, letter,
+// label sheet, invoice and report is on US Letter paper.
 namespace DemoOffice {
 
 struct Layout
@@ -29,6 +33,7 @@ struct Layout
     QString programFolder;
     QString practicesFolder;
     QString reportsFolder;
+    QString billedFolder;
 };
 Layout layout(const QString &dir);
 

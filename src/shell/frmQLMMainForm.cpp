@@ -238,6 +238,9 @@ void frmQLMMainForm::buildMenus()
     addItem(file, QStringLiteral("mnuBackupSettings"), QStringLiteral("Backup Settings"));
     addItem(file, QStringLiteral("mnuRestoreSettings"), QStringLiteral("Restore Settings"));
     file->addSeparator();
+    // Between the demonstration office and the user's own; the program names the other one here.
+    addItem(file, QStringLiteral("mnuSwitchOffice"), QStringLiteral("Open the &Demonstration Office"));
+    file->addSeparator();
     addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -550,11 +553,27 @@ void frmQLMMainForm::loginAsNewUser()
         loginHandler()(*this);
 }
 
+void frmQLMMainForm::setOfficeName(const QString &name)
+{
+    m_officeName = name;
+    updateCaption();
+}
+
+void frmQLMMainForm::updateCaption()
+{
+    QString caption = kProgramTitle;
+    if (!m_officeName.isEmpty())
+        caption += QStringLiteral(" - ") + m_officeName;
+    if (!CurrentUser.isEmpty())
+        caption += QStringLiteral(" - ") + CurrentUser;
+    setWindowTitle(caption);
+}
+
 void frmQLMMainForm::loggedIn(const QString &user)
 {
     CurrentUser = user;
     PermissionsActive = true;
-    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + user);
+    updateCaption();
     action(QStringLiteral("mnuLogin"))->setEnabled(true);
     toolButton(QStringLiteral("login"))->setEnabled(true);
     // The profitability report is shown to one user only; who that is is a setting.
@@ -654,18 +673,22 @@ bool frmQLMMainForm::closeReportWindows(QList<QPointer<ChildForm>> &windows)
     return true;
 }
 
+bool frmQLMMainForm::closeChildWindows()
+{
+    if (!closeReportWindows(colBillingReport) || !closeReportWindows(colProductionReport))
+        return false;
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (int i = subs.size() - 1; i >= 0; --i)
+        if (!subs[i]->close())
+            return false;
+    return true;
+}
+
 void frmQLMMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!closeReportWindows(colBillingReport) || !closeReportWindows(colProductionReport)) {
+    if (!closeChildWindows()) {
         event->ignore();
         return;
-    }
-    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (int i = subs.size() - 1; i >= 0; --i) {
-        if (!subs[i]->close()) {
-            event->ignore();
-            return;
-        }
     }
     m_wordApp->quit();
     event->accept();

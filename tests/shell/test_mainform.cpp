@@ -101,7 +101,7 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
     auto menu = [&](const char *name) { return main->findChild<QMenu *>(name); };
     EXPECT_EQ(menuLayout(menu("mnuFile")),
               (QStringList{"&Close", "-", "&Save", "Save &As...", "Export…", "-", "&Print", "-", "Login as New User", "-",
-                           "Backup Settings", "Restore Settings", "-", "E&xit"}));
+                           "Backup Settings", "Restore Settings", "-", "Open the &Demonstration Office", "-", "E&xit"}));
     EXPECT_EQ(menuLayout(menu("mnuTools")),
               (QStringList{"Transcription Projects", "-", "&Distribute Work", "-", "&Transcriptionist Information",
                            "&Practice Information", "-", "&Update Referral Database",
