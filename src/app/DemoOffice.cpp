@@ -3,6 +3,7 @@
 #include "DemoHistory.h"
 #include "Places.h"
 #include "QlmDatabase.h"
+#include "SafeSave.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -117,9 +118,19 @@ QDate weekEnd(const QDate &today)
     return weekStart(today).addDays(6);
 }
 
+namespace {
+
+// Lies in an office's folder while it is being made: an office whose making was cut off (the
+// program killed, the machine off) is no office, and the next making starts it over.
+QString makingMark(const Layout &where) { return QDir(where.root).filePath(QStringLiteral(".making")); }
+
+} // namespace
+
 bool exists(const QString &dir)
 {
-    return QFileInfo::exists(QDir(layout(dir).configFolder).filePath(QStringLiteral("settings.sqlite")));
+    const Layout where = layout(dir);
+    return QFileInfo::exists(QDir(where.configFolder).filePath(QStringLiteral("settings.sqlite")))
+        && !QFileInfo::exists(makingMark(where));
 }
 
 bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolder, const QDate &today,
@@ -137,7 +148,14 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         *error = QStringLiteral("%1 already holds an office; choose a new or empty folder.").arg(where.root);
         return false;
     }
-    if (!QDir(where.root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    // An office whose making was cut off is made over; any other folder must be empty.
+    if (QFileInfo::exists(makingMark(where))) {
+        for (const QString &folder : folders(where))
+            QDir(folder).removeRecursively();
+    }
+    QStringList left = QDir(where.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll(QFileInfo(makingMark(where)).fileName());
+    if (!left.isEmpty()) {
         *error = QStringLiteral("%1 is not empty; choose a new or empty folder.").arg(where.root);
         return false;
     }
@@ -150,7 +168,12 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         }
         for (const QString &folder : folders(where))
             QDir(folder).removeRecursively();
+        QFile::remove(makingMark(where));
     });
+    if (!QDir().mkpath(where.root) || !SafeSave::saveWhole(makingMark(where), QByteArrayLiteral("being made\n"))) {
+        *error = QStringLiteral("The folder %1 could not be written.").arg(where.root);
+        return false;
+    }
     for (const QString &folder : folders(where)) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("The folder %1 could not be made.").arg(folder);
@@ -201,6 +224,11 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         *error = QStringLiteral("The word processor failed while writing the documents: %1 (%2)")
                      .arg(e.description())
                      .arg(e.number());
+        return false;
+    }
+    // The office is whole once its mark goes.
+    if (!QFile::remove(makingMark(where))) {
+        *error = QStringLiteral("The mark %1 could not be removed.").arg(makingMark(where));
         return false;
     }
     cleanUp.dismiss();

@@ -41,12 +41,13 @@ Layout layout(const QString &dir);
 QDate weekStart(const QDate &today);
 QDate weekEnd(const QDate &today);
 
-// Whether `dir` already holds an office (its settings file).
+// Whether `dir` holds a whole office: its settings file, and no mark of a making that was cut off.
 bool exists(const QString &dir);
 
-// Makes the office in `dir` (made when missing; it must not hold an office yet), copying the
-// support files from `sourceProgramFolder`. Tells each step to `step` when given. Throws nothing:
-// false with `error` when a file could not be written or the office failed.
+// Makes the office in `dir` (made when missing; it must be empty, or hold an office whose making
+// was cut off, which is made over), copying the support files from `sourceProgramFolder`. Tells
+// each step to `step` when given. Throws nothing: false with `error` when a file could not be
+// written or the office failed, and what was made goes again.
 bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolder, const QDate &today,
             QString *error, const std::function<void(const QString &step)> &step = {});
 

@@ -120,6 +120,15 @@ TEST_F(OfficeTest, TheOfferStandsOnlyWhileNeitherOfficeExists)
 // every window with real numbers; the switch goes to one's own office and back.
 TEST_F(OfficeTest, TheDemonstrationOfficeIsRememberedShowsRealNumbersAndSwitches)
 {
+    // A making cut off before (the program killed) left half an office: it is no office, and
+    // taking the offer makes it over.
+    const DemoOffice::Layout cutOff = DemoOffice::layout(DemoOffice::defaultFolder());
+    ASSERT_TRUE(QDir().mkpath(cutOff.configFolder) && QDir().mkpath(cutOff.reportsFolder));
+    for (const QString &file : {QDir(cutOff.configFolder).filePath("settings.sqlite"), QDir(cutOff.root).filePath(".making")}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(DemoOffice::exists(cutOff.root));
     m_ui->expectMessage(kOffer, QMessageBox::Yes, true);
     start();
     ASSERT_TRUE(inDemo());
