@@ -41,8 +41,9 @@ namespace {
 const QString kInvalidSlashDate = QStringLiteral("This is not a valid Date.  Please try again.\n\nMM/DD/YY  or MMDDYY'");
 const QString kInvalidDigitsDate = QStringLiteral("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or MMDDYY'");
 const QString kInvoiceNumKey = QStringLiteral("InvoiceNum");
-// The width of a page in the preview, in pixels.
-constexpr int kPreviewWidth = 420;
+// The width of a page in the preview, in pixels, and the fineness it is drawn at.
+constexpr int kPreviewWidth = 460;
+constexpr int kPreviewDotsPerInch = 96;
 
 void setStatus(const QString &text)
 {
@@ -161,7 +162,8 @@ frmQLMInvoiceForm::frmQLMInvoiceForm(WordApp &word, const QString &practice, con
     scrInvoicePages = new QScrollArea(fraInvoiceMade);
     scrInvoicePages->setObjectName(QStringLiteral("scrInvoicePages"));
     scrInvoicePages->setWidgetResizable(true);
-    scrInvoicePages->setMinimumSize(kPreviewWidth + 30, 300);
+    scrInvoicePages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrInvoicePages->setMinimumSize(kPreviewWidth + 60, 300);
     cmdOpenPdf = new QPushButton(QStringLiteral("Open PDF"), fraInvoiceMade);
     cmdOpenPdf->setObjectName(QStringLiteral("cmdOpenPdf"));
     cmdOpenPdf->setAutoDefault(false);
@@ -371,7 +373,7 @@ void frmQLMInvoiceForm::showInvoice(const QString &number)
         PrintOptions pdf;
         pdf.pdfFile = m_previewPdf;
         m_invoice.printOut(pdf);
-        pages = PagePreview::pages(m_previewPdf, 72, &problem);
+        pages = PagePreview::pages(m_previewPdf, kPreviewDotsPerInch, &problem);
     } catch (const WordError &e) {
         m_previewPdf.clear();
         problem = QStringLiteral("The invoice's pages cannot be shown: ") + e.description();

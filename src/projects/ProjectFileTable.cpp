@@ -26,7 +26,7 @@ ProjectFileTable::ProjectFileTable(QWidget *parent)
     const int widths[] = {2700, 900, 2550, 900, 800, 1000, 1400, 1000, 1000};
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, twips(widths[c]));
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
 }
 
 void ProjectFileTable::setCurrentRow(int row) { setCurrentCell(row, FileName); }

@@ -119,7 +119,6 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
         if (QAction *a = main->action(kCreateAppendReferral))
             a->setEnabled(true);
     setStatus(Messages::kReady);
-    resize(860, 420);
 }
 
 frmQLMProjectForm::~frmQLMProjectForm()

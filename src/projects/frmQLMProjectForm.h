@@ -59,6 +59,8 @@ public:
     void cmdClose_Click();
 
     bool queryClose() override;
+    // Room for the table's columns.
+    QSize sizeHint() const override { return {880, 420}; }
     // File > Print runs the window's Print.
     void Print() override { cmdPrint_Click(); }
 
