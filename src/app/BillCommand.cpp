@@ -1,6 +1,7 @@
 #include "BillCommand.h"
 
 #include "BillingCount.h"
+#include "BillingDates.h"
 #include "BillingHistory.h"
 #include "BillingRun.h"
 #include "CliUi.h"
@@ -8,6 +9,7 @@
 #include "InvoiceDocument.h"
 #include "InvoiceLines.h"
 #include "ParallelBilling.h"
+#include "Places.h"
 #include "PracticeRecord.h"
 #include "QlmDatabase.h"
 #include "ReportFile.h"
@@ -103,10 +105,34 @@ QString storedPracticeName(const QString &wanted, QStringList *all)
     return {};
 }
 
-bool folderForWriting(const QString &file)
+// Why a file named on the command line cannot be written; empty when it can.
+QString notWritable(const QString &option, const QString &file)
 {
+    if (QFileInfo(file).isDir())
+        return QStringLiteral("%1 %2 is a folder; give the name of the file to write").arg(option, file);
     const QFileInfo parent(QFileInfo(file).absolutePath());
-    return parent.isDir() && parent.isWritable() && !QFileInfo(file).isDir();
+    if (!parent.isDir() || !parent.isWritable())
+        return QStringLiteral("%1 %2: its folder does not exist or cannot be written").arg(option, file);
+    return {};
+}
+
+// Reads the report file to merge into `options`; the reason when it cannot be merged.
+QString readMerge(Options &options)
+{
+    const QString &file = options.merge;
+    if (QFileInfo(file).isDir())
+        return QStringLiteral("the report file to merge %1 is a folder").arg(file);
+    ReportFile::Reader reader;
+    if (!QFileInfo(file).isFile() || !reader.read(file))
+        return QStringLiteral("the report file to merge %1 cannot be read%2")
+            .arg(file, reader.errorString().isEmpty() ? QString() : QStringLiteral(": ") + reader.errorString());
+    if (reader.contents().rows.isEmpty())
+        return QStringLiteral("the report file to merge %1 holds no records of billed documents").arg(file);
+    if (const QString why = ReportFile::impossibleCount(reader.contents()); !why.isEmpty())
+        return QStringLiteral("the report file to merge %1 cannot be merged: %2").arg(file, why);
+    options.merged = reader.contents();
+    options.mergeWarning = reader.warning();
+    return {};
 }
 
 // Writes the invoice of the report into the office and prints it to a PDF file.
@@ -174,6 +200,7 @@ std::optional<Options> parse(const QStringList &args, QString *error)
     Options o;
     QString from, to, jobs;
     QSet<QString> seen;
+    const QStringList names = {"--practice", "--from", "--to", "--merge", "--report", "--invoice-pdf", "--jobs"};
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         QString *target = nullptr;
@@ -200,8 +227,10 @@ std::optional<Options> parse(const QStringList &args, QString *error)
             return std::nullopt;
         }
         seen.insert(arg);
-        if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
-            *error = QStringLiteral("%1 needs a value").arg(arg);
+        // "--from --to 12/1/2026": the date is missing, the next option is no date.
+        if (i + 1 >= args.size() || args.at(i + 1).isEmpty() || names.contains(args.at(i + 1))) {
+            *error = target == &from || target == &to ? QStringLiteral("%1 has no date (give it as M/D/YYYY)").arg(arg)
+                                                      : QStringLiteral("%1 needs a value").arg(arg);
             return std::nullopt;
         }
         *target = args.at(++i);
@@ -224,11 +253,27 @@ std::optional<Options> parse(const QStringList &args, QString *error)
         *error = QStringLiteral("--from %1 is after --to %2").arg(from, to);
         return std::nullopt;
     }
+    if (const QString why = BillingDates::tooLong(o.first, o.last); !why.isEmpty()) {
+        *error = CliUi::oneLine(why);
+        return std::nullopt;
+    }
     if (!jobs.isEmpty()) {
         bool number = false;
         o.jobs = jobs.toInt(&number);
         if (!number || o.jobs < 1 || o.jobs > kMaxJobs) {
             *error = QStringLiteral("--jobs \"%1\" is not a number from 1 to %2").arg(jobs).arg(kMaxJobs);
+            return std::nullopt;
+        }
+    }
+    if (!o.merge.isEmpty()) {
+        if (const QString why = readMerge(o); !why.isEmpty()) {
+            *error = why;
+            return std::nullopt;
+        }
+    }
+    for (const auto &[name, file] : {std::pair{"--report", o.report}, {"--invoice-pdf", o.invoicePdf}}) {
+        if (const QString why = file.isEmpty() ? QString() : notWritable(QLatin1String(name), file); !why.isEmpty()) {
+            *error = why;
             return std::nullopt;
         }
     }
@@ -252,21 +297,22 @@ int run(const Options &options)
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir() || !folderInfo.isReadable())
         return bad(QStringLiteral("the folder of %1 cannot be read: %2").arg(practice, folder));
-    ReportFile::Contents merged;
-    if (!options.merge.isEmpty()) {
-        ReportFile::Reader reader;
-        if (!QFileInfo(options.merge).isFile() || !reader.read(options.merge))
-            return bad(QStringLiteral("the report file to merge %1 cannot be read%2")
-                           .arg(options.merge, reader.errorString().isEmpty() ? QString() : QStringLiteral(": ") + reader.errorString()));
-        merged = reader.contents();
-    }
-    for (const auto &[name, file] : {std::pair{"--report", options.report}, {"--invoice-pdf", options.invoicePdf}})
-        if (!file.isEmpty() && !folderForWriting(file))
-            return bad(QStringLiteral("%1 %2: its folder does not exist or cannot be written").arg(QLatin1String(name), file));
+    const ReportFile::Contents &merged = options.merged;
     const Invoice::Terms terms = Invoice::Terms::load(settings(), practice);
     const std::optional<qint64> rate = Invoice::parseMillionths(terms.billingRate);
     if (!options.invoicePdf.isEmpty() && (!rate || (terms.salesTax && !Invoice::parseTaxPercent(terms.taxRate))))
         return bad(QStringLiteral("the billing rate or tax rate of %1 is not a number; no invoice can be made").arg(practice));
+
+    // A report file cut short is merged as the window merges it: its whole records, with a word.
+    bool failed = false;
+    if (!options.mergeWarning.isEmpty()) {
+        printErr(QStringLiteral("quillmate bill: ") + options.mergeWarning);
+        failed = true;
+    }
+
+    // Accepted: from here on the program's own folder may be written.
+    if (QString why; !Places::makeProgramFolder(&why))
+        return bad(why);
 
     // The run: in this process, or shared among workers that each start an office.
     const QStringList found = ParallelBilling::documents(folder, options.first, options.last);
@@ -274,7 +320,6 @@ int run(const Options &options)
     RunUi runUi(progress);
     setUi(&runUi);
     QList<BillingEntry> entries;
-    bool failed = false;
     bool runFailed = false; // a worker ended badly: its documents are not known
     if (options.jobs > 1 && found.size() > 1) {
         ParallelBilling::Hooks hooks;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportFile.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -24,9 +26,13 @@ struct Options
     QString report;     // report file to write
     QString invoicePdf; // invoice PDF to write
     int jobs = 1;
+    ReportFile::Contents merged; // the records of --merge, read by parse()
+    QString mergeWarning;        // --merge ends in a record cut short: its whole records are merged
 };
 
-// Reads the arguments after "bill"; nothing, with a one-line message, when they are bad.
+// Reads the arguments after "bill" and the report file to merge, and checks that the files to
+// write can be written; nothing, with a one-line message, when they are bad. Needs neither the
+// settings store nor a display, and writes nothing.
 std::optional<Options> parse(const QStringList &args, QString *error);
 
 // A date as the command line takes it: M/D/YYYY (leading zeros allowed).

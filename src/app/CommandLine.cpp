@@ -15,7 +15,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace CommandLine {
@@ -46,18 +45,45 @@ int demo(const QString &dir, const QString &programFolder)
     return 0;
 }
 
-// Prints a phone/fax directory to a PDF file, as the Reports menu prints it to a printer.
-int directory(const QStringList &args)
+// Why the settings store cannot serve a job that reads it before its work; `holdsNothing` tells a
+// store that is not there or is empty. Such a store is told, with where it is, and never made or
+// rewritten here: a refused job writes nothing.
+QString storeProblem(bool *holdsNothing)
 {
-    const bool doctors = args.value(0) == QLatin1String("doctors");
-    if (args.size() != 3 || (!doctors && args.value(0) != QLatin1String("transcriptionists"))
-        || args.value(1) != QLatin1String("--pdf") || args.value(2).isEmpty()) {
-        printErr(QStringLiteral("quillmate directory: give doctors or transcriptionists and --pdf FILE"));
+    const QString store = Places::settingsFile();
+    const QFileInfo info(store);
+    *holdsNothing = !info.exists() || (info.isFile() && info.size() == 0);
+    if (!info.exists())
+        return QStringLiteral("the settings store %1 does not exist").arg(store);
+    if (*holdsNothing)
+        return QStringLiteral("the settings store %1 is empty (0 bytes)").arg(store);
+    if (const QString problem = StoreCheck::problem(store); !problem.isEmpty())
+        return QStringLiteral("the settings store %1 cannot be used: %2").arg(store, problem.simplified());
+    return {};
+}
+
+int bill(const BillCommand::Options &options)
+{
+    bool holdsNothing = false;
+    if (const QString problem = storeProblem(&holdsNothing); !problem.isEmpty()) {
+        printErr(QStringLiteral("quillmate bill: ")
+                 + (holdsNothing ? QStringLiteral("there is no practice \"%1\": ").arg(options.practice) : QString()) + problem);
         return 2;
     }
-    const QString pdf = QFileInfo(args.at(2)).absoluteFilePath();
-    if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir()) {
-        printErr(QStringLiteral("quillmate directory: --pdf %1: its folder does not exist").arg(pdf));
+    return BillCommand::run(options);
+}
+
+// Prints a phone/fax directory to a PDF file, as the Reports menu prints it to a printer.
+int directory(bool doctors, const QString &pdf)
+{
+    bool holdsNothing = false;
+    if (const QString problem = storeProblem(&holdsNothing); !problem.isEmpty()) {
+        printErr(QStringLiteral("quillmate directory: ") + (holdsNothing ? QStringLiteral("there is nothing to print: ") : QString())
+                 + problem);
+        return 2;
+    }
+    if (QString why; !Places::makeProgramFolder(&why)) {
+        printErr(QStringLiteral("quillmate directory: ") + why);
         return 2;
     }
     // Printed under a passing name, then put in its place whole.
@@ -88,6 +114,9 @@ int directory(const QStringList &args)
     return 0;
 }
 
+// The job the command line asked for, read by prepare() before the application was made.
+Job g_job;
+
 } // namespace
 
 QString helpText()
@@ -117,7 +146,8 @@ QString helpText()
         "rules, as the billing window does, without a window:\n"
         "  --practice NAME      the practice as its display name is saved (case does not matter)\n"
         "  --from M/D/YYYY      the first billed date\n"
-        "  --to M/D/YYYY        the last billed date (the same as --from for one day)\n"
+        "  --to M/D/YYYY        the last billed date (the same as --from for one day); one bill covers\n"
+        "                       a year at most, as the documents' names carry only month and day\n"
         "  --merge FILE         a report file (.rpt) whose rows the new ones are merged with\n"
         "  --report FILE        write the subtotalled billing report to this report file (.rpt)\n"
         "  --invoice-pdf FILE   write the practice's invoice as a PDF file (uses up one invoice\n"
@@ -140,23 +170,98 @@ QString helpText()
         "Exit status:\n"
         "  0  success\n"
         "  1  a document was not billed (each is listed as \"not billed: PATH\"), no document was\n"
-        "     found for the dates, or a result (report file, invoice, history) could not be written\n"
+        "     found for the dates, the report file to merge ends in a record cut short (the records\n"
+        "     before it are merged), or a result (report file, invoice, history) could not be written\n"
         "  2  a bad argument, or a practice, practice folder, file or setting that is missing; one\n"
         "     line on the standard error says which\n");
 }
 
-void prepare(int argc, char **argv)
+std::optional<Job> parse(const QStringList &arguments, QString *error)
 {
-    // Only starting the window needs a display.
-    bool job = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *a = argv[i];
-        if (!std::strcmp(a, "bill") || !std::strcmp(a, "bill-worker") || !std::strcmp(a, "--demo")
-            || !std::strcmp(a, "directory") || !std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
-            job = true;
+    const auto refuse = [error](const QString &line) {
+        *error = line;
+        return std::optional<Job>();
+    };
+    QStringList args = arguments;
+    Job job;
+    if (args.value(0) == QLatin1String("bill-worker")) {
+        job.kind = Job::Kind::Worker;
+        job.workerArguments = args.mid(1);
+        return job;
     }
-    if (!job)
-        return;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        job.kind = Job::Kind::Help;
+        return job;
+    }
+    if (args.value(0) == QLatin1String("--demo")) {
+        if (args.size() != 2 || args.at(1).isEmpty())
+            return refuse(QStringLiteral("quillmate --demo: give one folder: quillmate --demo DIR"));
+        if (DemoOffice::exists(args.at(1)))
+            return refuse(QStringLiteral("quillmate --demo: %1 already holds an office; choose a new or empty folder")
+                              .arg(QDir(args.at(1)).absolutePath()));
+        if (!QDir(args.at(1)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            return refuse(QStringLiteral("quillmate --demo: %1 is not empty; choose a new or empty folder")
+                              .arg(QDir(args.at(1)).absolutePath()));
+        job.kind = Job::Kind::Demo;
+        job.folder = args.at(1);
+        return job;
+    }
+    if (args.value(0) == QLatin1String("--office")) {
+        if (args.size() < 2 || args.at(1).isEmpty())
+            return refuse(QStringLiteral("quillmate: --office needs a folder"));
+        if (!DemoOffice::exists(args.at(1)))
+            return refuse(QStringLiteral("quillmate: %1 holds no office (make one with quillmate --demo DIR)")
+                              .arg(QDir(args.at(1)).absolutePath()));
+        job.office = args.at(1);
+        args = args.mid(2);
+    }
+    if (args.value(0) == QLatin1String("bill")) {
+        QString why;
+        const std::optional<BillCommand::Options> options = BillCommand::parse(args.mid(1), &why);
+        if (!options)
+            return refuse(QStringLiteral("quillmate bill: ") + why);
+        job.kind = Job::Kind::Bill;
+        job.bill = *options;
+        return job;
+    }
+    if (args.value(0) == QLatin1String("directory")) {
+        const QStringList d = args.mid(1);
+        job.doctors = d.value(0) == QLatin1String("doctors");
+        if (d.size() != 3 || (!job.doctors && d.value(0) != QLatin1String("transcriptionists"))
+            || d.value(1) != QLatin1String("--pdf") || d.value(2).isEmpty())
+            return refuse(QStringLiteral("quillmate directory: give doctors or transcriptionists and --pdf FILE"));
+        job.pdf = QFileInfo(d.at(2)).absoluteFilePath();
+        if (QFileInfo(job.pdf).isDir())
+            return refuse(QStringLiteral("quillmate directory: --pdf %1 is a folder; give the name of the file to write").arg(job.pdf));
+        if (!QFileInfo(QFileInfo(job.pdf).absolutePath()).isDir())
+            return refuse(QStringLiteral("quillmate directory: --pdf %1: its folder does not exist").arg(job.pdf));
+        job.kind = Job::Kind::Directory;
+        return job;
+    }
+    if (!args.isEmpty())
+        return refuse(QStringLiteral("quillmate: unknown argument \"%1\" (see quillmate --help)").arg(args.first()));
+    return job;
+}
+
+std::optional<int> prepare(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString error;
+    const std::optional<Job> job = parse(arguments, &error);
+    if (!job) {
+        printErr(error);
+        return 2;
+    }
+    if (job->kind == Job::Kind::Help) {
+        std::printf("%s", qPrintable(helpText()));
+        return 0;
+    }
+    g_job = *job;
+    // Only starting the window needs a display.
+    if (job->kind == Job::Kind::Window)
+        return std::nullopt;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A job's standard error carries its messages one per line: the notes the windowing system
@@ -169,69 +274,28 @@ void prepare(int argc, char **argv)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
+    return std::nullopt;
 }
 
-std::optional<int> run(const QStringList &arguments)
+std::optional<int> run()
 {
-    QStringList args = arguments.mid(1);
-    if (args.value(0) == QLatin1String("bill-worker"))
-        return ParallelBilling::runWorker(args.mid(1));
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("%s", qPrintable(helpText()));
+    const Job &job = g_job;
+    switch (job.kind) {
+    case Job::Kind::Worker:
+        return ParallelBilling::runWorker(job.workerArguments);
+    case Job::Kind::Demo:
+        return demo(job.folder, Places::supportFolder());
+    case Job::Kind::Help: // answered by prepare()
         return 0;
+    default:
+        break;
     }
-    const QString programFolder = Places::programFolder();
-    if (args.value(0) == QLatin1String("--demo")) {
-        if (args.size() != 2 || args.at(1).isEmpty()) {
-            printErr(QStringLiteral("quillmate --demo: give one folder: quillmate --demo DIR"));
-            return 2;
-        }
-        if (DemoOffice::exists(args.at(1))) {
-            printErr(QStringLiteral("quillmate --demo: %1 already holds an office; choose a new or empty folder")
-                         .arg(QDir(args.at(1)).absolutePath()));
-            return 2;
-        }
-        if (!QDir(args.at(1)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            printErr(QStringLiteral("quillmate --demo: %1 is not empty; choose a new or empty folder")
-                         .arg(QDir(args.at(1)).absolutePath()));
-            return 2;
-        }
-        return demo(args.at(1), programFolder);
-    }
-    if (args.value(0) == QLatin1String("--office")) {
-        if (args.size() < 2 || args.at(1).isEmpty()) {
-            printErr(QStringLiteral("quillmate: --office needs a folder"));
-            return 2;
-        }
-        if (!DemoOffice::exists(args.at(1))) {
-            printErr(QStringLiteral("quillmate: %1 holds no office (make one with quillmate --demo DIR)")
-                         .arg(QDir(args.at(1)).absolutePath()));
-            return 2;
-        }
-        DemoOffice::use(args.at(1));
-        args = args.mid(2);
-    }
-    if (args.value(0) == QLatin1String("bill")) {
-        QString error;
-        const std::optional<BillCommand::Options> options = BillCommand::parse(args.mid(1), &error);
-        if (!options) {
-            printErr(QStringLiteral("quillmate bill: ") + error);
-            return 2;
-        }
-        const QString problem = StoreCheck::problem(Places::settingsFile());
-        if (!problem.isEmpty()) {
-            printErr(QStringLiteral("quillmate bill: the settings store %1 cannot be used: %2")
-                         .arg(Places::settingsFile(), problem.simplified()));
-            return 2;
-        }
-        return BillCommand::run(*options);
-    }
-    if (args.value(0) == QLatin1String("directory"))
-        return directory(args.mid(1));
-    if (!args.isEmpty()) {
-        printErr(QStringLiteral("quillmate: unknown argument \"%1\" (see quillmate --help)").arg(args.first()));
-        return 2;
-    }
+    if (!job.office.isEmpty())
+        DemoOffice::use(job.office);
+    if (job.kind == Job::Kind::Bill)
+        return bill(job.bill);
+    if (job.kind == Job::Kind::Directory)
+        return directory(job.doctors, job.pdf);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DemoOffice.h"
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "ProgressWindow.h"
 #include "SafeSave.h"
 #include "SettingsStore.h"
@@ -49,16 +50,17 @@ QString rememberedFile()
     return QDir(folder).filePath(QStringLiteral("last office"));
 }
 
-// Makes the demonstration office in its folder, with progress; false (the user told) when it failed.
-bool makeDemoOffice(frmQLMMainForm &main, const QString &folder)
+// Makes the demonstration office in its folder, with progress; false (the user told, `then` says
+// which office Quillmate stays on) when it failed.
+bool makeDemoOffice(frmQLMMainForm &main, const QString &folder, const QString &then)
 {
-    const QString programFolder = Places::programFolder();
+    const QString supportFolder = Places::supportFolder();
     QString error;
     bool made = false;
     {
         ProgressWindow progress(QStringLiteral("Making the demonstration office..."),
                                 QStringLiteral("Making the demonstration office..."), QString());
-        made = DemoOffice::create(main.wordApp(), folder, programFolder, Places::today(), &error,
+        made = DemoOffice::create(main.wordApp(), folder, supportFolder, Places::today(), &error,
                                   [&progress](const QString &step) {
                                       progress.setLabel(step);
                                       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -66,7 +68,7 @@ bool makeDemoOffice(frmQLMMainForm &main, const QString &folder)
     }
     if (!made)
         msgBox(QStringLiteral("The demonstration office could not be made in ") + folder + QStringLiteral(":\n\n") +
-                   error,
+                   error + QStringLiteral("\n\n") + then,
                QMessageBox::Ok, QMessageBox::Warning);
     return made;
 }
@@ -123,9 +125,10 @@ Office lastOffice()
 bool rememberOffice(Office office, QString *error)
 {
     const QString file = rememberedFile();
-    QDir().mkpath(QFileInfo(file).path());
+    if (!PrivateFiles::makeFolder(QFileInfo(file).path(), error))
+        return false;
     const QString word = office == Office::Demonstration ? kDemoWord : kOwnWord;
-    return SafeSave::saveWhole(file, word.toUtf8() + '\n', error);
+    return SafeSave::saveWhole(file, word.toUtf8() + '\n', error, SafeSave::Access::Private);
 }
 
 void openOffice(frmQLMMainForm &main)
@@ -146,7 +149,8 @@ void openOffice(frmQLMMainForm &main)
     const Office remembered = lastOffice();
     Office office = remembered;
     if (!demoExists && !ownExists)
-        office = askForDemoOffice() && makeDemoOffice(main, demo) ? Office::Demonstration : Office::Own;
+        office = askForDemoOffice()
+                 && makeDemoOffice(main, demo, QStringLiteral("Quillmate starts on your own office.")) ? Office::Demonstration : Office::Own;
     else if (office == Office::None)
         // Offices made before the program remembered which was open: the one that is there.
         office = demoExists && !ownExists ? Office::Demonstration : Office::Own;
@@ -169,7 +173,7 @@ void switchOffice(frmQLMMainForm &main)
     const Office from = g_current == Office::Demonstration ? Office::Demonstration : Office::Own;
     const Office to = from == Office::Demonstration ? Office::Own : Office::Demonstration;
     const QString demo = DemoOffice::defaultFolder();
-    if (to == Office::Demonstration && !DemoOffice::exists(demo) && !makeDemoOffice(main, demo))
+    if (to == Office::Demonstration && !DemoOffice::exists(demo) && !makeDemoOffice(main, demo, QStringLiteral("Quillmate stays on this office.")))
         return;
     QString error;
     if (!rememberOffice(to, &error)) {

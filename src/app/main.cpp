@@ -14,7 +14,9 @@ int main(int argc, char **argv)
 {
     // Dates, numbers and money follow the United States conventions whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    CommandLine::prepare(argc, argv);
+    // The command line is read before anything needs a display: a bad one ends here.
+    if (const std::optional<int> code = CommandLine::prepare(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
     QApplication::setOrganizationName(QStringLiteral("Quillmate"));
@@ -25,10 +27,12 @@ int main(int argc, char **argv)
 
     registerWindows();
     // A job of the command line (a bill, the demonstration office) runs without a window.
-    if (const std::optional<int> code = CommandLine::run(QApplication::arguments()))
+    if (const std::optional<int> code = CommandLine::run())
         return *code;
     if (!StoreCheck::checkAtStart(Places::settingsFile()))
         return 0;
+    // A folder that cannot be made shows at the first file written there.
+    Places::makeProgramFolder();
 
     // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;

@@ -63,6 +63,20 @@ QString makeDescription(const QString &practice, const QString &startDate, const
     return practice + QStringLiteral("  -  ") + startDate + QLatin1Char('-') + endDate;
 }
 
+QString impossibleCount(const Contents &contents)
+{
+    for (qsizetype i = 0; i < contents.rows.size(); ++i) {
+        const ReportRow &row = contents.rows.at(i);
+        for (const int column : {ReportColumn::TotalLines, ReportColumn::TransLines}) {
+            if (row.at(column).toInt() < 0)
+                return QStringLiteral("record %1 (%2) has %3 %4; a count cannot be below zero")
+                    .arg(contents.headerRecords + i + 1)
+                    .arg(row.at(ReportColumn::FileName), row.at(column), QLatin1String(kColumnNames[column]));
+        }
+    }
+    return {};
+}
+
 bool Reader::read(const QString &fileName)
 {
     QFile file(fileName);
@@ -94,6 +108,8 @@ bool Reader::readBytes(const QByteArray &bytes)
         if (c.rows.isEmpty()) {
             const QString name = trimmedText(record, kTrans);
             const QString value = trimmedText(record, kFileName);
+            if (name == kHeaderPractice || name == kHeaderStartDate || name == kHeaderEndDate)
+                ++c.headerRecords;
             if (name == kHeaderPractice) {
                 c.hasHeader = true;
                 c.practice = value;

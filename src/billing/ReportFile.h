@@ -50,12 +50,17 @@ QString makeDescription(const QString &practice, const QString &startDate, const
 struct Contents
 {
     bool hasHeader = false;
+    int headerRecords = 0; // the data rows begin at record headerRecords + 1
     QString practice;
     QString startDate;
     QString endDate;
     QString description; // as the window shows it, built from the headers
     ReportRows rows;     // data rows in file order, twelve texts each
 };
+
+// The first data record holding a count no billing makes (Total Lines or Trans.'s Lines below
+// zero), named by its record number and file name; empty when every count can be.
+QString impossibleCount(const Contents &contents);
 
 class Reader
 {

@@ -1,6 +1,7 @@
 #include "frmQLMBillingForm.h"
 
 #include "BillingCount.h"
+#include "BillingDates.h"
 #include "BillingHistory.h"
 #include "BillingRun.h"
 #include "DataBinding.h"
@@ -249,6 +250,10 @@ void frmQLMBillingForm::cmdAddBillingProject_Click()
     const QString practice = cmbPractice->currentText();
     if (practice.isEmpty()) {
         msgBox(QStringLiteral("You need to select a Practice before proceeding."));
+        return;
+    }
+    if (const QString why = BillingDates::tooLong(mnvBillingDates->firstDate(), mnvBillingDates->lastDate()); !why.isEmpty()) {
+        msgBox(why + QStringLiteral("\n\nPlease select fewer dates and try again."), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     QString mergePath;

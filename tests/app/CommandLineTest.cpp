@@ -7,6 +7,7 @@
 #include "WordApp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,18 +29,58 @@ struct Outcome
     QString err;
 };
 
-Outcome quillmate(const QStringList &args, const QString &configHome = QString())
+Outcome quillmate(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!configHome.isEmpty())
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QLM_QUILLMATE), args);
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+Outcome quillmate(const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The user's program folder too lies in the test's own folder, never in the real home.
+    static const QTemporaryDir dataHome;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    return quillmate(args, env);
+}
+
+// As on a machine without a display, for a user whose home is `home` and nothing else: the
+// program has to choose its platform itself, and finds its settings under home/.config.
+Outcome quillmateAt(const QString &home, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), home);
+    return quillmate(args, env);
+}
+
+// Every file and folder under `dir` with its size, one a line: what a command left behind.
+std::string filesUnder(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files << QDir(dir).relativeFilePath(it.filePath()) + QStringLiteral(" ") + QString::number(it.fileInfo().size());
+    }
+    files.sort();
+    return files.join(QLatin1Char('\n')).toStdString();
+}
+
+// A Lakeside report file of these documents and their lines on 12/1/2026, as the program writes it.
+QByteArray reportBytes(const QList<std::pair<QString, int>> &files)
+{
+    ReportRows rows;
+    for (const auto &[name, lines] : files)
+        rows << makeReportRow({"12/1/2026", "JRM", "jd-Jane", name, "Note", QString::number(lines), QString::number(lines), "20261201"});
+    ReportFile::Writer writer;
+    return writer.encode(ReportFile::makeDescription("Lakeside Family Practice", "12/1/2026", "12/1/2026"), rows);
 }
 
 WordApp &office()
@@ -195,30 +236,96 @@ TEST_F(DemoOfficeTest, BillsNorthgateByCharactersInOneJob)
         << bill.out.toStdString();
 }
 
-// A small office written here: the sample practices with empty folders, in a settings store
-// the program finds through XDG_CONFIG_HOME.
+// A bad command line is refused before the program needs a display or the settings store: one
+// line, exit code 2, and nothing made in the user's home (a fresh one here).
+TEST(CommandLineRefusals, EndWithOneLineWithoutADisplayAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    const QString office = dir.filePath("office");
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(office + "/config"));
+    QFile officeStore(office + "/config/settings.sqlite");
+    ASSERT_TRUE(officeStore.open(QIODevice::WriteOnly));
+    officeStore.close();
+    const QString store = home + "/.config/Quillmate/settings.sqlite";
+    const QStringList week = {"--from", "12/1/2026", "--to", "12/7/2026"};
+    const struct
+    {
+        QStringList args;
+        QString line;
+    } cases[] = {
+        {{"--frobnicate"}, "quillmate: unknown argument \"--frobnicate\" (see quillmate --help)"},
+        {{"--office"}, "quillmate: --office needs a folder"},
+        {QStringList{"--office", office, "bil", "--practice", "Nope"} + week, "quillmate: unknown argument \"bil\" (see quillmate --help)"},
+        {QStringList{"bill", "--practice", "Nope"} + week,
+         "quillmate bill: there is no practice \"Nope\": the settings store " + store + " does not exist"},
+        // A leap year's 366 days hold every month and day once: they may be billed.
+        {{"bill", "--practice", "Nope", "--from", "1/1/2024", "--to", "12/31/2024"},
+         "quillmate bill: there is no practice \"Nope\": the settings store " + store + " does not exist"},
+        {{"directory", "doctors", "--pdf", dir.filePath("doctors.pdf")},
+         "quillmate directory: there is nothing to print: the settings store " + store + " does not exist"},
+        {{"directory", "doctors", "--pdf", dir.path()},
+         "quillmate directory: --pdf " + dir.path() + " is a folder; give the name of the file to write"},
+    };
+    const std::string before = filesUnder(dir.path());
+    for (const auto &c : cases) {
+        const Outcome r = quillmateAt(home, c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err.toStdString(), (c.line + "\n").toStdString()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(filesUnder(dir.path()), before) << c.args.join(' ').toStdString();
+    }
+
+    // A store of zero bytes is told as such, not taken for a new empty one, and stays as it is.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+    QFile empty(store);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const std::string withEmptyStore = filesUnder(dir.path());
+    const Outcome r = quillmateAt(home, QStringList{"bill", "--practice", "Nope"} + week);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.toStdString(), ("quillmate bill: there is no practice \"Nope\": the settings store " + store + " is empty (0 bytes)\n").toStdString());
+    EXPECT_EQ(filesUnder(dir.path()), withEmptyStore);
+}
+
+// A small office written here: the sample practices with empty folders, in the settings store of
+// a home of its own.
 class BillArgumentsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SettingsStore store(m_dir.filePath(QStringLiteral("config/Quillmate/settings.sqlite")));
+        SettingsStore store(home() + "/.config/Quillmate/settings.sqlite");
         SampleOffice::writeSettings(store, m_dir.filePath(QStringLiteral("practices")));
         store.save(QStringLiteral("Riverside Pediatrics"), QStringLiteral("BillingUnits"), QString());
         QDir(m_dir.filePath(QStringLiteral("practices/Northgate Cardiology"))).removeRecursively();
     }
 
-    Outcome bill(const QStringList &args) { return quillmate(QStringList{QStringLiteral("bill")} + args, config()); }
-    QString config() const { return m_dir.filePath(QStringLiteral("config")); }
+    Outcome bill(const QStringList &args) { return quillmateAt(home(), QStringList{QStringLiteral("bill")} + args); }
+    QString home() const { return m_dir.filePath(QStringLiteral("home")); }
     QString lakeside() const { return m_dir.filePath(QStringLiteral("practices/Lakeside Family Practice")); }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return file.fileName();
+    }
 
     QTemporaryDir m_dir;
 };
 
-TEST_F(BillArgumentsTest, EveryBadArgumentEndsWithCodeTwoAndOneLine)
+TEST_F(BillArgumentsTest, EveryBadArgumentEndsWithCodeTwoAndOneLineAndWritesNothing)
 {
     const QStringList dates = {"--from", "12/1/2026", "--to", "12/7/2026"};
     const QStringList lakesidePractice = {"--practice", "Lakeside Family Practice"};
+    const QString emptyMerge = write("empty.rpt", {});
+    const QString headerOnly = write("header only.rpt", reportBytes({}));
+    // Three header records, then the documents from record 4 on.
+    const QString negative = write("negative.rpt", reportBytes({{"12-1 a.doc", 10}, {"12-1 b.doc", -5}}));
+    const QString report = m_dir.filePath("out.rpt");
+    const QString yearTooLong = "The file names of the documents carry only the month and day, so a longer range would bill each "
+                                "document once for every year it covers. One billing covers a year at most: 365 days, or 366 "
+                                "with a February 29.";
     const struct
     {
         QStringList args;
@@ -231,7 +338,13 @@ TEST_F(BillArgumentsTest, EveryBadArgumentEndsWithCodeTwoAndOneLine)
          "quillmate bill: --from \"2026-12-01\" is not a date in the form M/D/YYYY"},
         {lakesidePractice + QStringList{"--from", "12/1/2026", "--to", "2/30/2027"},
          "quillmate bill: --to \"2/30/2027\" is not a date in the form M/D/YYYY"},
+        {lakesidePractice + QStringList{"--from", "--to", "12/1/2026"}, "quillmate bill: --from has no date (give it as M/D/YYYY)"},
         {lakesidePractice + QStringList{"--from", "12/7/2026", "--to", "12/1/2026"}, "quillmate bill: --from 12/7/2026 is after --to 12/1/2026"},
+        {lakesidePractice + QStringList{"--from", "1/1/2026", "--to", "1/2/2027"},
+         "quillmate bill: The dates 1/1/2026-1/2/2027 cover 367 days, more than a year. " + yearTooLong},
+        // Without a February 29, 366 days bill the documents of January 1 twice.
+        {lakesidePractice + QStringList{"--from", "1/1/2025", "--to", "1/1/2026"},
+         "quillmate bill: The dates 1/1/2025-1/1/2026 cover 366 days, more than a year. " + yearTooLong},
         {lakesidePractice + dates + QStringList{"--jobs", "0"}, "quillmate bill: --jobs \"0\" is not a number from 1 to 8"},
         {lakesidePractice + dates + QStringList{"--jobs"}, "quillmate bill: --jobs needs a value"},
         {lakesidePractice + lakesidePractice + dates, "quillmate bill: --practice is given twice"},
@@ -246,21 +359,52 @@ TEST_F(BillArgumentsTest, EveryBadArgumentEndsWithCodeTwoAndOneLine)
          "Pediatrics, save its terms, then try again."},
         {lakesidePractice + dates + QStringList{"--merge", m_dir.filePath("none.rpt")},
          "quillmate bill: the report file to merge " + m_dir.filePath("none.rpt") + " cannot be read"},
+        {lakesidePractice + dates + QStringList{"--merge", m_dir.path()},
+         "quillmate bill: the report file to merge " + m_dir.path() + " is a folder"},
+        {lakesidePractice + dates + QStringList{"--merge", emptyMerge, "--report", report},
+         "quillmate bill: the report file to merge " + emptyMerge + " holds no records of billed documents"},
+        {lakesidePractice + dates + QStringList{"--merge", headerOnly},
+         "quillmate bill: the report file to merge " + headerOnly + " holds no records of billed documents"},
+        {lakesidePractice + dates + QStringList{"--merge", negative, "--report", report},
+         "quillmate bill: the report file to merge " + negative +
+             " cannot be merged: record 5 (12-1 b.doc) has -5 Total Lines; a count cannot be below zero"},
         {lakesidePractice + dates + QStringList{"--report", m_dir.filePath("no/such/folder/a.rpt")},
          "quillmate bill: --report " + m_dir.filePath("no/such/folder/a.rpt") + ": its folder does not exist or cannot be written"},
+        {lakesidePractice + dates + QStringList{"--report", m_dir.path()},
+         "quillmate bill: --report " + m_dir.path() + " is a folder; give the name of the file to write"},
     };
+    const std::string before = filesUnder(m_dir.path());
     for (const auto &c : cases) {
         const Outcome r = bill(c.args);
         EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
-        EXPECT_EQ(r.err.trimmed(), c.message) << c.args.join(' ').toStdString();
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_EQ(r.err.toStdString(), (c.message + "\n").toStdString()) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(filesUnder(m_dir.path()), before) << c.args.join(' ').toStdString();
     }
 
-    const Outcome noOffice = quillmate({"--office", m_dir.filePath("practices"), "bill"});
+    const Outcome noOffice = quillmateAt(home(), {"--office", m_dir.filePath("practices"), "bill"});
     EXPECT_EQ(noOffice.code, 2);
     EXPECT_EQ(noOffice.err.trimmed(), "quillmate: " + m_dir.filePath("practices") +
                                           " holds no office (make one with quillmate --demo DIR)");
+}
+
+TEST_F(BillArgumentsTest, AMergeFileCutShortIsMergedUpToTheCutWithItsWarningAndCodeOne)
+{
+    // Headers in records 1 to 3, documents in 4 to 6; the last is cut 50 bytes into its record.
+    const QByteArray whole = reportBytes({{"12-1 a.doc", 10}, {"12-1 b.doc", 20}, {"12-1 c.doc", 30}});
+    const QString cut = write("cut.rpt", whole.left(5 * 224 + 50));
+    const QString report = m_dir.filePath("out.rpt");
+    const Outcome r = bill({"--practice", "Lakeside Family Practice", "--from", "12/1/2026", "--to", "12/1/2026", "--merge", cut,
+                            "--report", report});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(
+        "quillmate bill: cut.rpt ends in a record cut short (50 of 120 bytes); the 5 whole records before it were read.\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Lakeside Family Practice 12/1/2026-12/1/2026: 2 documents, 30 lines,")) << r.out.toStdString();
+    ReportFile::Reader reader;
+    ASSERT_TRUE(reader.read(report));
+    ASSERT_EQ(reader.contents().rows.size(), 2);
+    EXPECT_EQ(reader.contents().rows.at(1).at(3), "12-1 b.doc");
 }
 
 TEST_F(BillArgumentsTest, DocumentsThatCannotBeBilledAreListedWithCodeOne)

@@ -640,6 +640,22 @@ TEST_F(BillingRunTest, ProjectListAddAndRemove)
     EXPECT_EQ(m_ui->shown().last().title, "Remove file?");
 }
 
+TEST_F(BillingRunTest, ARangeOfMoreThanAYearIsNotAddedAsAProject)
+{
+    // Documents are found by month and day: in 367 days January 1 comes twice.
+    m_ui->expectMessage("The dates 1/1/2026-1/2/2027 cover 367 days, more than a year.\n\nThe file names of the documents "
+                        "carry only the month and day, so a longer range would bill each document once for every year "
+                        "it covers. One billing covers a year at most: 365 days, or 366 with a February 29.\n\n"
+                        "Please select fewer dates and try again.");
+    addProject(kLakeside, QDate(2026, 1, 1), QDate(2027, 1, 2));
+    EXPECT_EQ(form->projectCount(), 0);
+    EXPECT_EQ(m_ui->last().icon, QMessageBox::Warning);
+    // A leap year's 366 days hold every month and day once.
+    addProject(kLakeside, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    ASSERT_EQ(form->projectCount(), 1);
+    EXPECT_EQ(form->FG1->item(1, 2)->text(), "1/1/2024-12/31/2024");
+}
+
 } // namespace
 
 namespace {
