@@ -471,8 +471,25 @@ void frmQLMMainForm::addChild(ChildForm *form)
     sub->resize((wanted + frame).boundedTo(area));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmQLMMainForm::updateScrollBars);
+    connect(sub, &QObject::destroyed, this, &frmQLMMainForm::updateScrollBars, Qt::QueuedConnection);
     form->show();
     m_mdi->setActiveSubWindow(sub);
+    updateScrollBars();
+}
+
+void frmQLMMainForm::updateScrollBars()
+{
+    // A maximized window fills the work area, so its scroll bars are off: shown as needed, they
+    // and the maximized windows resized to the room they leave can push each other back and forth
+    // without end (a billing run, working in the middle of that, then never returns).
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    const bool maximized = std::any_of(subs.begin(), subs.end(), [](const QMdiSubWindow *sub) {
+        return sub->isVisible() && sub->isMaximized();
+    });
+    const Qt::ScrollBarPolicy policy = maximized ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_mdi->setHorizontalScrollBarPolicy(policy);
+    m_mdi->setVerticalScrollBarPolicy(policy);
 }
 
 ChildForm *frmQLMMainForm::childWindow(const QString &command) const

@@ -147,6 +147,7 @@ private:
     void updateFileItems();
     bool closeReportWindows(QList<QPointer<ChildForm>> &windows);
     void updateCaption();
+    void updateScrollBars();
     // Opens "Office at a Glance" when the Options say so and the user may see it.
     void showGlanceAtStart();
 

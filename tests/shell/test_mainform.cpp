@@ -463,6 +463,29 @@ TEST_F(MainFormTest, FileItemsFollowTheActiveWindow)
     EXPECT_TRUE(main->toolButton("saveFile")->isEnabled());
 }
 
+// With a window maximized the work area has no scroll bars (shown as needed they and the
+// maximized windows pushed each other back and forth for good, a billing run stuck in the middle);
+// with none maximized they come back as needed.
+TEST_F(MainFormTest, AMaximizedWindowTakesTheWorkAreasScrollBarsAway)
+{
+    main->resize(900, 700);
+    main->show();
+    QStringList log;
+    main->addChild(new RecordingForm(&log, "a"));
+    QMdiSubWindow *first = main->mdiArea()->activeSubWindow();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    first->showMaximized();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(main->mdiArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // A window opened over a maximized one opens maximized: still none.
+    main->addChild(new RecordingForm(&log, "b"));
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    main->mdiArea()->activeSubWindow()->showNormal();
+    first->showNormal();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(main->mdiArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
 TEST_F(MainFormTest, WindowMenuTilesStacksAndLinesUpIcons)
 {
     main->resize(900, 700);
