@@ -1,7 +1,10 @@
 #include "DemoOffice.h"
 
+#include "DemoHistory.h"
 #include "Places.h"
 #include "PrivateFiles.h"
+#include "QlmDatabase.h"
+#include "SafeSave.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -59,13 +62,38 @@ SampleOffice::TypedDocument onDay(SampleOffice::TypedDocument d, const QDate &da
     return d;
 }
 
-bool saveAll(SettingsStore &store, const QList<QPair<QString, QString>> &values, QString *error)
+QStringList folders(const Layout &where)
 {
-    for (const auto &[key, value] : values) {
-        if (!store.save(Values::kSettings, key, value)) {
-            *error = QStringLiteral("The demonstration office's settings could not be saved.");
-            return false;
-        }
+    return {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder, where.billedFolder};
+}
+
+// The office's own values besides the sample office's: its folders, the database in use, the
+// printer's defaults (so the first Print does not stop for them) and the doctor who keeps a
+// referral database.
+bool writeOfficeSettings(SettingsStore &store, const Layout &where, QString *error)
+{
+    const QString settingsSection = Values::kSettings;
+    const QList<std::tuple<QString, QString, QString>> values = {
+        {settingsSection, QStringLiteral("Access"), QStringLiteral("True")},
+        {settingsSection, QStringLiteral("InitialSetup"), QStringLiteral("Done")},
+        {settingsSection, QStringLiteral("ProjectFolder"), where.practicesFolder},
+        {settingsSection, QStringLiteral("ReportFolder"), where.reportsFolder},
+        {settingsSection, QStringLiteral("InvoiceFolder"), where.reportsFolder},
+        // Billed documents wait in a folder of their own, never among the reports and invoices.
+        {settingsSection, QStringLiteral("TempBillingFolder"), where.billedFolder},
+        {settingsSection, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")},
+        {settingsSection, QStringLiteral("InvoiceNum"), QStringLiteral("1001")},
+        {settingsSection, QStringLiteral("PagesPerMinute"), QStringLiteral("20")},
+        {settingsSection, QStringLiteral("PrinterMaxPages"), QStringLiteral("250")},
+        {QStringLiteral("Riverside Pediatrics"), Values::doctorKey(QStringLiteral("EOR"), QStringLiteral("MaintainRefferalDatabase")),
+         QStringLiteral("1")},
+    };
+    SettingsStore::Batch batch(store);
+    for (const auto &[section, key, value] : values)
+        store.save(section, key, value);
+    if (!batch.commit()) {
+        *error = QStringLiteral("The demonstration office's settings could not be saved: ") + store.lastError();
+        return false;
     }
     return true;
 }
@@ -75,8 +103,12 @@ bool saveAll(SettingsStore &store, const QList<QPair<QString, QString>> &values,
 Layout layout(const QString &dir)
 {
     const QDir root(QDir(dir).absolutePath());
-    return {root.absolutePath(), root.filePath(QStringLiteral("config")), root.filePath(QStringLiteral("program")),
-            root.filePath(QStringLiteral("practices")), root.filePath(QStringLiteral("reports"))};
+    return {root.absolutePath(),
+            root.filePath(QStringLiteral("config")),
+            root.filePath(QStringLiteral("program")),
+            root.filePath(QStringLiteral("practices")),
+            root.filePath(QStringLiteral("reports")),
+            root.filePath(QStringLiteral("billed"))};
 }
 
 QDate weekStart(const QDate &today)
@@ -89,9 +121,19 @@ QDate weekEnd(const QDate &today)
     return weekStart(today).addDays(6);
 }
 
+namespace {
+
+// Lies in an office's folder while it is being made: an office whose making was cut off (the
+// program killed, the machine off) is no office, and the next making starts it over.
+QString makingMark(const Layout &where) { return QDir(where.root).filePath(QStringLiteral(".making")); }
+
+} // namespace
+
 bool exists(const QString &dir)
 {
-    return QFileInfo::exists(QDir(layout(dir).configFolder).filePath(QStringLiteral("settings.sqlite")));
+    const Layout where = layout(dir);
+    return QFileInfo::exists(QDir(where.configFolder).filePath(QStringLiteral("settings.sqlite")))
+        && !QFileInfo::exists(makingMark(where));
 }
 
 bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolder, const QDate &today,
@@ -109,7 +151,14 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         *error = QStringLiteral("%1 already holds an office; choose a new or empty folder.").arg(where.root);
         return false;
     }
-    if (!QDir(where.root).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    // An office whose making was cut off is made over; any other folder must be empty.
+    if (QFileInfo::exists(makingMark(where))) {
+        for (const QString &folder : folders(where))
+            QDir(folder).removeRecursively();
+    }
+    QStringList left = QDir(where.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll(QFileInfo(makingMark(where)).fileName());
+    if (!left.isEmpty()) {
         *error = QStringLiteral("%1 is not empty; choose a new or empty folder.").arg(where.root);
         return false;
     }
@@ -120,16 +169,21 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
             QDir(where.root).removeRecursively();
             return;
         }
-        for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder})
+        for (const QString &folder : folders(where))
             QDir(folder).removeRecursively();
+        QFile::remove(makingMark(where));
     });
-    // The office's settings and program folder are private; its practice and report folders are
-    // the office's shared folders and follow the umask.
+    if (!QDir().mkpath(where.root) || !SafeSave::saveWhole(makingMark(where), QByteArrayLiteral("being made\n"))) {
+        *error = QStringLiteral("The folder %1 could not be written.").arg(where.root);
+        return false;
+    }
+    // The office's settings and program folder are private; its practice, report and billed
+    // folders are the office's shared folders and follow the umask.
     for (const QString &folder : {where.configFolder, where.programFolder}) {
         if (!PrivateFiles::makeFolder(folder, error))
             return false;
     }
-    for (const QString &folder : {where.practicesFolder, where.reportsFolder}) {
+    for (const QString &folder : {where.practicesFolder, where.reportsFolder, where.billedFolder}) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("The folder %1 could not be made.").arg(folder);
             return false;
@@ -144,23 +198,18 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
     {
         SettingsStore store(QDir(where.configFolder).filePath(QStringLiteral("settings.sqlite")));
         SampleOffice::writeSettings(store, where.practicesFolder);
-        // The demonstration uses the database (billing history, referrals) and keeps its files.
-        if (!saveAll(store,
-                     {{QStringLiteral("Access"), QStringLiteral("True")},
-                      {QStringLiteral("InitialSetup"), QStringLiteral("Done")},
-                      {QStringLiteral("ProjectFolder"), where.practicesFolder},
-                      {QStringLiteral("ReportFolder"), where.reportsFolder},
-                      {QStringLiteral("InvoiceFolder"), where.reportsFolder},
-                      {QStringLiteral("TempBillingFolder"), where.reportsFolder},
-                      {QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0")},
-                      {QStringLiteral("InvoiceNum"), QStringLiteral("1001")}},
-                     error))
+        if (!writeOfficeSettings(store, where, error))
             return false;
         // Every value the sample office wrote must be there: a store that lost saves is no office.
         if (Values::readNameList(store.get(Values::kSettings, Values::kPracticeList)) != SampleOffice::practiceNames()) {
             *error = QStringLiteral("The demonstration office's settings could not be saved.");
             return false;
         }
+        tell(QStringLiteral("Writing the weeks billed before to %1").arg(where.reportsFolder));
+        if (!DemoHistory::write(store,
+                                {where.reportsFolder, QDir(where.programFolder).filePath(QlmDatabase::kFileName)},
+                                weekStart(today), error))
+            return false;
     }
 
     const QList<SampleOffice::TypedDocument> samples = SampleOffice::documents();
@@ -184,6 +233,11 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         *error = QStringLiteral("The word processor failed while writing the documents: %1 (%2)")
                      .arg(e.description())
                      .arg(e.number());
+        return false;
+    }
+    // The office is whole once its mark goes.
+    if (!QFile::remove(makingMark(where))) {
+        *error = QStringLiteral("The mark %1 could not be removed.").arg(makingMark(where));
         return false;
     }
     cleanUp.dismiss();

@@ -16,10 +16,14 @@ class WordApp;
 //                                database "QLM Database.mdb", help pages, animation)
 //   DIR/practices/<practice>/    each practice's folder, with a week of typed notes, letters and
 //                                labels named by their day ("12-1 morgan.doc")
-//   DIR/reports/                 where report files, invoices and directories go
+//   DIR/reports/                 where report files, invoices and directories go, with the
+//                                report files of the weeks billed before (DemoHistory)
+//   DIR/billed/                  the temporary folder for billed documents (Organize Billled Files)
 //
 // The documents are dated Monday to Friday of the week before `today`; the week to bill runs
-// Monday to Sunday.
+// Monday to Sunday. The weeks before it were billed and their production entered (DemoHistory);
+// the printer's defaults are set, one doctor keeps a referral database, and every document, letter,
+// label sheet, invoice and report is on US Letter paper.
 namespace DemoOffice {
 
 struct Layout
@@ -29,6 +33,7 @@ struct Layout
     QString programFolder;
     QString practicesFolder;
     QString reportsFolder;
+    QString billedFolder;
 };
 Layout layout(const QString &dir);
 
@@ -36,12 +41,13 @@ Layout layout(const QString &dir);
 QDate weekStart(const QDate &today);
 QDate weekEnd(const QDate &today);
 
-// Whether `dir` already holds an office (its settings file).
+// Whether `dir` holds a whole office: its settings file, and no mark of a making that was cut off.
 bool exists(const QString &dir);
 
-// Makes the office in `dir` (made when missing; it must not hold an office yet), copying the
-// support files from `sourceProgramFolder`. Tells each step to `step` when given. Throws nothing:
-// false with `error` when a file could not be written or the office failed.
+// Makes the office in `dir` (made when missing; it must be empty, or hold an office whose making
+// was cut off, which is made over), copying the support files from `sourceProgramFolder`. Tells
+// each step to `step` when given. Throws nothing: false with `error` when a file could not be
+// written or the office failed, and what was made goes again.
 bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolder, const QDate &today,
             QString *error, const std::function<void(const QString &step)> &step = {});
 

@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;
     main.showMaximized();
-    FirstStart::offerDemoOffice(main);
+    FirstStart::openOffice(main);
     if (!main.startUp())
         return 0;
     // A billing run a killed program left unfinished is finished before anything else.

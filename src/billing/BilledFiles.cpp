@@ -56,8 +56,9 @@ QString assignDoctor(const QString &question, const QString &file)
     if (ask(question + QStringLiteral("\n\nWould you like to temporarily assign a Doctor to this file?"),
             QStringLiteral("Assign Temp Doctor"), QMessageBox::Warning) == QMessageBox::Yes)
         chosen = choose(QStringLiteral("Select Doctor"), QStringLiteral("Assign temporary Doctor"), allDoctors(settings()));
+    // The file stays in the temporary folder for the next pass: it is not removed from anywhere.
     if (chosen.isEmpty())
-        msgBox(file + QStringLiteral(" will be removed.\n\nFix this problem and then re-process the file."));
+        msgBox(file + QStringLiteral(" will be left in its present location.\n\nFix this problem and then re-process the file."));
     return chosen;
 }
 

@@ -229,6 +229,12 @@ Totals totals(const Plan &plan, const Terms &terms, qint64 rateMillionths)
         t.subtotalAmount = currencyText(t.subtotal);
     } else {
         t.subtotal = plan.lineTotal;
+        // The amount the tax is charged on stands above the tax line.
+        if (terms.salesTax) {
+            t.subtotalLabel = QStringLiteral("Subtotal");
+            t.subtotalQuantity = quantityText(plan.quantity);
+            t.subtotalAmount = currencyText(t.subtotal);
+        }
     }
     if (terms.salesTax) {
         t.tax = tax(t.subtotal, parseTaxPercent(terms.taxRate).value_or(0));

@@ -94,8 +94,9 @@ struct Plan
 // gap never split from the line that follows them.
 Plan plan(const QList<Line> &lines, const Terms &terms, qint64 rateMillionths);
 
-// The totals block of the last page. A tax rate that is no number counts as no tax; the window
-// refuses such terms before it gets here.
+// The totals block of the last page. The subtotal line is filled with a final summary, and with
+// sales tax so that the amount before tax stands above the tax line. A tax rate that is no number
+// counts as no tax; the window refuses such terms before it gets here.
 struct Totals
 {
     QString subtotalLabel, subtotalQuantity, subtotalAmount; // "<Subtotal>", "<Subtotal Qty>", "<SubtotalAmt>"

@@ -157,6 +157,21 @@ ReportRows processSubTotals(const ReportRows &sortedRows)
     return out;
 }
 
+ReportTotals grandTotals(const ReportRows &rows)
+{
+    ReportRows data = withoutSubtotalRows(rows);
+    data.removeIf([](const ReportRow &row) { return row.join(QString()).trimmed().isEmpty(); });
+    sortReportRows(data);
+    ReportTotals totals;
+    for (const ReportRow &row : withSubTotals(data)) {
+        if (isDoctorSubtotalRow(row))
+            totals.totalLines += lineCount(row.value(ReportColumn::FileName));
+        else if (isTransSubtotalRow(row))
+            totals.transLines += lineCount(row.value(ReportColumn::FileType));
+    }
+    return totals;
+}
+
 QString reportDateText(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("M/d/yyyy")) : QString(); }
 
 QString dateIndexText(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString(); }

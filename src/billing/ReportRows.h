@@ -55,6 +55,16 @@ ReportRows processSubTotals(const ReportRows &sortedRows);
 // The same subtotal rows, with every file kept (the invoice's re-sorted copy).
 ReportRows withSubTotals(const ReportRows &sortedRows);
 
+// The whole report's Total Lines and Trans.'s Lines: what its doctor and transcriptionist
+// subtotals add up to, so a file listed twice (a merged report) counts once, as it is billed.
+// Subtotal rows and blank rows among `rows` are passed over; the rows need not be sorted.
+struct ReportTotals
+{
+    qint64 totalLines = 0;
+    qint64 transLines = 0;
+};
+ReportTotals grandTotals(const ReportRows &rows);
+
 // Dates as the report shows them (M/d/yyyy) and reads them back; two-digit years fall in
 // 1930-2029.
 QString reportDateText(const QDate &date);

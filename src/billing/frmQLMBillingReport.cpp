@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -100,6 +101,23 @@ frmQLMBillingReport::frmQLMBillingReport(QWidget *parent)
     FG1->setSelectionMode(QAbstractItemView::SingleSelection);
     FG1->installEventFilter(this);
 
+    FGGrandTotal = new QTableWidget(1, ReportColumn::Count, this);
+    FGGrandTotal->setObjectName(QStringLiteral("FGGrandTotal"));
+    FGGrandTotal->horizontalHeader()->hide();
+    FGGrandTotal->verticalHeader()->hide();
+    FGGrandTotal->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGGrandTotal->setSelectionMode(QAbstractItemView::NoSelection);
+    FGGrandTotal->setFocusPolicy(Qt::NoFocus);
+    FGGrandTotal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FGGrandTotal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FGGrandTotal->setWordWrap(false);
+    FGGrandTotal->setFixedHeight(FGGrandTotal->rowHeight(0) + 2 * FGGrandTotal->frameWidth());
+    // It keeps to the grid's columns as they are sized and scrolled.
+    connect(FG1->horizontalHeader(), &QHeaderView::sectionResized, FGGrandTotal,
+            [this](int column, int, int size) { FGGrandTotal->setColumnWidth(column, size); });
+    connect(FG1->horizontalScrollBar(), &QScrollBar::valueChanged, FGGrandTotal->horizontalScrollBar(),
+            &QScrollBar::setValue);
+
     TxtEdit = new QLineEdit(FG1->viewport());
     TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
     TxtEdit->hide();
@@ -126,6 +144,7 @@ frmQLMBillingReport::frmQLMBillingReport(QWidget *parent)
     layout->addWidget(lblReportHeading);
     layout->addWidget(lblReportDescription);
     layout->addWidget(FG1, 1);
+    layout->addWidget(FGGrandTotal);
     layout->addLayout(buttons);
     resize(760, 480);
 
@@ -201,6 +220,30 @@ void frmQLMBillingReport::setRows(const ReportRows &rows)
             }
             FG1->setItem(r, c, item);
         }
+    }
+    updateGrandTotal();
+}
+
+void frmQLMBillingReport::updateGrandTotal()
+{
+    // A production report's grid shows its columns in another order: the row belongs to billing.
+    FGGrandTotal->setVisible(strReportType == QLatin1String("Billing"));
+    const ReportTotals totals = grandTotals(rows());
+    QFont bold = FGGrandTotal->font();
+    bold.setBold(true);
+    for (int c = 0; c < ReportColumn::Count; ++c) {
+        FGGrandTotal->setColumnHidden(c, FG1->isColumnHidden(c));
+        FGGrandTotal->setColumnWidth(c, FG1->columnWidth(c));
+        QString text;
+        if (c == ReportColumn::FileName)
+            text = QStringLiteral("Grand Total");
+        else if (c == ReportColumn::TotalLines)
+            text = QString::number(totals.totalLines);
+        else if (c == ReportColumn::TransLines)
+            text = QString::number(totals.transLines);
+        auto *item = new QTableWidgetItem(text);
+        item->setFont(bold);
+        FGGrandTotal->setItem(0, c, item);
     }
 }
 
@@ -432,6 +475,7 @@ bool frmQLMBillingReport::commitEditor()
     set(column, result.text);
     if (column == ReportColumn::BillingDate && !result.dateIndex.isEmpty())
         set(ReportColumn::DateIndex, result.dateIndex);
+    updateGrandTotal();
     boolDirty = true;
     m_rejected = false;
     return true;

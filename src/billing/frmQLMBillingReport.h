@@ -47,6 +47,9 @@ public:
     QLabel *lblReportHeading = nullptr;
     QLabel *lblReportDescription = nullptr;
     QTableWidget *FG1 = nullptr;
+    // One row below the grid, in its columns: the whole report's Total Lines and Trans.'s Lines.
+    // It is no row of the report: never sorted, edited, saved or subtotalled.
+    QTableWidget *FGGrandTotal = nullptr;
     QLineEdit *TxtEdit = nullptr;
     QPushButton *cmdEdit = nullptr;
     QPushButton *cmdAddRow = nullptr;
@@ -112,6 +115,7 @@ private:
     void cmdClose_Click();
     void setViewMode();
     void mergeEqualCells();
+    void updateGrandTotal();
     void openEditor(int row, int column, const QString &text);
     // Validates the editor's entry for its cell; true when accepted (or nothing was open).
     bool commitEditor();

@@ -3,6 +3,7 @@
 #include "InputRules.h"
 #include "InvoiceDocument.h"
 #include "Messages.h"
+#include "PagePreview.h"
 #include "Places.h"
 #include "ProgressWindow.h"
 #include "SettingsStore.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -26,7 +28,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +41,9 @@ namespace {
 const QString kInvalidSlashDate = QStringLiteral("This is not a valid Date.  Please try again.\n\nMM/DD/YY  or MMDDYY'");
 const QString kInvalidDigitsDate = QStringLiteral("This is not a valid Date.  Please try again.\n\n'MM/DD/YY  or MMDDYY'");
 const QString kInvoiceNumKey = QStringLiteral("InvoiceNum");
+// The width of a page in the preview, in pixels, and the fineness it is drawn at.
+constexpr int kPreviewWidth = 460;
+constexpr int kPreviewDotsPerInch = 96;
 
 void setStatus(const QString &text)
 {
@@ -143,6 +151,23 @@ frmQLMInvoiceForm::frmQLMInvoiceForm(WordApp &word, const QString &practice, con
     cmdSave = button("cmdSave", QStringLiteral("Save"));
     cmdPrint = button("cmdPrint", QStringLiteral("Print"));
     cmdClose = button("cmdClose", QStringLiteral("Close"));
+    fraInvoiceMade = new QGroupBox(QStringLiteral("Invoice Made"), this);
+    fraInvoiceMade->setObjectName(QStringLiteral("fraInvoiceMade"));
+    lblInvoiceMade = new QLabel(fraInvoiceMade);
+    lblInvoiceMade->setObjectName(QStringLiteral("lblInvoiceMade"));
+    QFont made = lblInvoiceMade->font();
+    made.setBold(true);
+    lblInvoiceMade->setFont(made);
+    lblInvoiceMade->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    scrInvoicePages = new QScrollArea(fraInvoiceMade);
+    scrInvoicePages->setObjectName(QStringLiteral("scrInvoicePages"));
+    scrInvoicePages->setWidgetResizable(true);
+    scrInvoicePages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrInvoicePages->setMinimumSize(kPreviewWidth + 60, 300);
+    cmdOpenPdf = new QPushButton(QStringLiteral("Open PDF"), fraInvoiceMade);
+    cmdOpenPdf->setObjectName(QStringLiteral("cmdOpenPdf"));
+    cmdOpenPdf->setAutoDefault(false);
+    cmdOpenPdf->setToolTip(QStringLiteral("Open the invoice as a PDF file in the system's viewer"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Practice:"), this), 0, 0, Qt::AlignTop);
@@ -162,16 +187,26 @@ frmQLMInvoiceForm::frmQLMInvoiceForm(WordApp &word, const QString &practice, con
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdOK, cmdBillingOptions, cmdSave, cmdPrint, cmdClose})
         buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(fraMessages);
-    layout->addLayout(buttons);
+    auto *invoiceMade = new QVBoxLayout(fraInvoiceMade);
+    invoiceMade->addWidget(lblInvoiceMade);
+    invoiceMade->addWidget(scrInvoicePages, 1);
+    invoiceMade->addWidget(cmdOpenPdf, 0, Qt::AlignRight);
+    fraInvoiceMade->hide();
+    auto *entries = new QVBoxLayout;
+    entries->addLayout(grid);
+    entries->addWidget(fraMessages);
+    entries->addStretch();
+    entries->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(entries);
+    layout->addWidget(fraInvoiceMade, 1);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQLMInvoiceForm::cmdOK_Click);
     connect(cmdBillingOptions, &QPushButton::clicked, this, &frmQLMInvoiceForm::cmdBillingOptions_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmQLMInvoiceForm::cmdSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmQLMInvoiceForm::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmQLMInvoiceForm::reject);
+    connect(cmdOpenPdf, &QPushButton::clicked, this, &frmQLMInvoiceForm::cmdOpenPdf_Click);
     connect(chkMessage, &QCheckBox::toggled, txtMessage, &QWidget::setEnabled);
     txtInvoiceNum->installEventFilter(this);
     txtInvoiceDate->installEventFilter(this);
@@ -330,6 +365,63 @@ void frmQLMInvoiceForm::cmdOK_Click()
     m_unsaved = true;
     m_savedPath.clear();
     m_createdName = proposedName();
+    showInvoice(QString::number(reservation->number));
+}
+
+QList<QLabel *> frmQLMInvoiceForm::previewPages() const
+{
+    return scrInvoicePages->findChildren<QLabel *>(QStringLiteral("lblInvoicePage"));
+}
+
+void frmQLMInvoiceForm::showInvoice(const QString &number)
+{
+    lblInvoiceMade->setText(QStringLiteral("Invoice %1 for %2\nTotal: %3").arg(number, strPractice, m_total));
+    // The pages as printed: the document's own PDF, drawn page by page.
+    QString problem;
+    QList<QImage> pages;
+    if (!m_previewDir)
+        m_previewDir = std::make_unique<QTemporaryDir>();
+    m_previewPdf = m_previewDir->isValid() ? m_previewDir->filePath(QStringLiteral("Invoice %1.pdf").arg(number)) : QString();
+    try {
+        if (m_previewPdf.isEmpty())
+            throw WordError(WordError::CommandFailed, QStringLiteral("no temporary folder could be made"));
+        PrintOptions pdf;
+        pdf.pdfFile = m_previewPdf;
+        m_invoice.printOut(pdf);
+        pages = PagePreview::pages(m_previewPdf, kPreviewDotsPerInch, &problem);
+    } catch (const WordError &e) {
+        m_previewPdf.clear();
+        problem = QStringLiteral("The invoice's pages cannot be shown: ") + e.description();
+    }
+    auto *sheet = new QWidget;
+    auto *column = new QVBoxLayout(sheet);
+    for (const QImage &page : pages) {
+        auto *label = new QLabel(sheet);
+        label->setObjectName(QStringLiteral("lblInvoicePage"));
+        label->setPixmap(QPixmap::fromImage(page.scaledToWidth(kPreviewWidth, Qt::SmoothTransformation)));
+        label->setFrameShape(QFrame::Box);
+        column->addWidget(label);
+    }
+    if (!problem.isEmpty()) {
+        auto *label = new QLabel(problem, sheet);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    column->addStretch();
+    scrInvoicePages->setWidget(sheet); // the pages of the invoice before go with their sheet
+    cmdOpenPdf->setEnabled(!m_previewPdf.isEmpty());
+    fraInvoiceMade->show();
+    adjustSize();
+}
+
+void frmQLMInvoiceForm::cmdOpenPdf_Click()
+{
+    if (m_previewPdf.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_previewPdf)))
+        msgBox(QStringLiteral("No program to show PDF files was found. The invoice's PDF is:\n\n") +
+                   QDir::toNativeSeparators(m_previewPdf),
+               QMessageBox::Ok, QMessageBox::Warning);
 }
 
 bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines, qint64 rateMillionths)
@@ -358,7 +450,12 @@ bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines
     m_working = std::make_unique<InvoiceDocument::WorkingFolder>();
     for (int attempt = 0;; ++attempt) {
         try {
+<<<<<<< HEAD
             m_invoice = InvoiceDocument::create(m_word, m_working->path(), header, plan, totals, message, failed);
+=======
+            m_invoice = InvoiceDocument::create(m_word, header, plan, totals, message, failed);
+            m_total = totals.total;
+>>>>>>> wip/first-hour
             break;
         } catch (const WordError &e) {
             m_invoice = Document();

@@ -14,6 +14,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QTemporaryDir;
 
 // "Create Invoices": the invoice of one billing report's practice. OK builds the invoice in the
 // word processor from the report's doctor subtotals; Save and Print then work on it.
@@ -42,6 +44,16 @@ public:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdClose = nullptr;
+
+    // The invoice made last, beside the form once OK has made it: its number and total, its pages
+    // as printed, and its PDF for the system's viewer.
+    QGroupBox *fraInvoiceMade = nullptr;
+    QLabel *lblInvoiceMade = nullptr;
+    QScrollArea *scrInvoicePages = nullptr;
+    QPushButton *cmdOpenPdf = nullptr;
+    // The PDF of the invoice shown (empty before OK) and the pages shown of it.
+    QString previewPdf() const { return m_previewPdf; }
+    QList<QLabel *> previewPages() const;
 
     bool invoiceCreated() const { return m_created; }
     bool invoiceUnsaved() const { return m_unsaved; }
@@ -73,6 +85,8 @@ private:
     bool CreatePracticeInvoices(const QList<Invoice::Line> &lines, qint64 rateMillionths);
     bool saveAs(const QString &path);
     void closeInvoice();
+    void showInvoice(const QString &number);
+    void cmdOpenPdf_Click();
 
     WordApp &m_word;
     std::unique_ptr<InvoiceDocument::WorkingFolder> m_working; // the working file's folder
@@ -84,6 +98,9 @@ private:
     bool m_unsaved = false;
     QString m_savedPath;
     QString m_createdName; // the proposed name of the invoice last created
+    QString m_total;       // the total of the invoice last created
+    std::unique_ptr<QTemporaryDir> m_previewDir;
+    QString m_previewPdf;
 };
 
 namespace Invoices {

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,6 +42,14 @@ frmQLMUpdateProductionSelection::frmQLMUpdateProductionSelection(QWidget *parent
     cmbReportName = new QComboBox(this);
     cmbReportName->setObjectName(QStringLiteral("cmbReportName"));
     cmbReportName->setMinimumWidth(320);
+    lblReportFolder = new QLabel(this);
+    lblReportFolder->setObjectName(QStringLiteral("lblReportFolder"));
+    lblReportFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblReportFolder->setText(QStringLiteral("Reports in ") + QDir::toNativeSeparators(reportFolder()));
+    cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdBrowse->setAutoDefault(false);
+    cmdBrowse->setToolTip(QStringLiteral("Open a report file from another folder"));
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
@@ -49,7 +58,11 @@ frmQLMUpdateProductionSelection::frmQLMUpdateProductionSelection(QWidget *parent
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Select Practice"), cmbPractice);
-    form->addRow(QStringLiteral("Select Report"), cmbReportName);
+    auto *report = new QHBoxLayout;
+    report->addWidget(cmbReportName, 1);
+    report->addWidget(cmdBrowse);
+    form->addRow(QStringLiteral("Select Report"), report);
+    form->addRow(QString(), lblReportFolder);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOk);
@@ -59,6 +72,7 @@ frmQLMUpdateProductionSelection::frmQLMUpdateProductionSelection(QWidget *parent
     layout->addLayout(buttons);
 
     connect(cmbPractice, &QComboBox::currentIndexChanged, this, &frmQLMUpdateProductionSelection::cmbPractice_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmQLMUpdateProductionSelection::cmdBrowse_Click);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmQLMUpdateProductionSelection::closeSelf);
 
@@ -98,6 +112,42 @@ void frmQLMUpdateProductionSelection::cmbPractice_Click()
     cmbReportName->addItems(names);
 }
 
+void frmQLMUpdateProductionSelection::cmdBrowse_Click()
+{
+    Ui::FileRequest request;
+    request.title = QStringLiteral("Open Production Report...");
+    request.folder = reportFolder();
+    request.filter = ReportFile::kFilter;
+    const QString path = ui().openFiles(request).value(0);
+    if (path.isEmpty())
+        return;
+    ReportFile::Reader reader;
+    if (!reader.read(path)) {
+        msgBox(QStringLiteral("We have a problem in cmdBrowse!\n\nError Number : 75\nError        : ") + reader.errorString());
+        return;
+    }
+    // The production entered goes to the practice the file was billed for.
+    const QString practice = reader.contents().practice.trimmed();
+    if (!practice.isEmpty()) {
+        const int index = cmbPractice->findText(practice, Qt::MatchFixedString);
+        if (index < 0) {
+            msgBox(QStringLiteral("The report ") + QDir::toNativeSeparators(path) + QStringLiteral(" is of ") + practice +
+                   QStringLiteral(", which is not an active practice.\nPlease go to the Practice Information screen, then "
+                                  "try again."));
+            return;
+        }
+        cmbPractice->setCurrentIndex(index);
+    }
+    // A file of the report folder is its item of the list; one from elsewhere is listed by its path.
+    const QFileInfo file(path);
+    int item = QFileInfo(QDir(reportFolder()).filePath(file.fileName())) == file ? cmbReportName->findText(file.fileName()) : -1;
+    if (item < 0) {
+        cmbReportName->addItem(QDir::toNativeSeparators(file.absoluteFilePath()), file.absoluteFilePath());
+        item = cmbReportName->count() - 1;
+    }
+    cmbReportName->setCurrentIndex(item);
+}
+
 void frmQLMUpdateProductionSelection::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -117,8 +167,8 @@ void frmQLMUpdateProductionSelection::closeSelf()
 
 frmQLMProductionReport *frmQLMUpdateProductionSelection::cmdOk_Click()
 {
-    const QString name = cmbReportName->currentText();
-    if (name.isEmpty()) {
+    const QString chosen = cmbReportName->currentText();
+    if (chosen.isEmpty()) {
         msgBox(QStringLiteral("You must Select a Report before you can proceed."));
         cmbReportName->setFocus();
         return nullptr;
@@ -126,6 +176,10 @@ frmQLMProductionReport *frmQLMUpdateProductionSelection::cmdOk_Click()
     frmQLMMainForm *main = frmQLMMainForm::instance();
     if (!main)
         return nullptr;
+    // A file browsed for carries its whole path; the folder's files are listed by name.
+    const QString browsed = cmbReportName->currentData().toString();
+    const QString path = browsed.isEmpty() ? QDir(reportFolder()).filePath(chosen) : browsed;
+    const QString name = QFileInfo(path).fileName();
     for (const QPointer<ChildForm> &open : main->colProductionReport) {
         if (open && open->windowTitle() == name) {
             msgBox(QStringLiteral("This file is already in use by QLM.\n\nPlease close the file and try again."));
@@ -133,7 +187,6 @@ frmQLMProductionReport *frmQLMUpdateProductionSelection::cmdOk_Click()
         }
     }
 
-    const QString path = QDir(reportFolder()).filePath(name);
     ReportFile::Reader reader;
     if (!reader.read(path)) {
         msgBox(QStringLiteral("We have a problem in cmdOK!\n\nError Number : 75\nError        : ") + reader.errorString());

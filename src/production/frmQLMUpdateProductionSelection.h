@@ -3,11 +3,13 @@
 #include "ChildForm.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class frmQLMProductionReport;
 
-// "Open Production Report": picks a practice and one of its saved report files, and opens the
-// file in a new production report window.
+// "Open Production Report": picks a practice and one of its saved report files in the report
+// folder, or with Browse a report file anywhere (one written by `quillmate bill --report`), and
+// opens the file in a new production report window.
 class frmQLMUpdateProductionSelection : public ChildForm
 {
     Q_OBJECT
@@ -18,10 +20,15 @@ public:
 
     QComboBox *cmbPractice = nullptr;
     QComboBox *cmbReportName = nullptr;
+    QLabel *lblReportFolder = nullptr; // the folder the list shows
+    QPushButton *cmdBrowse = nullptr;
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancel = nullptr;
 
     void cmbPractice_Click();
+    // Picks a report file anywhere; its practice (when its headers name one of the list) is
+    // chosen with it.
+    void cmdBrowse_Click();
     // Opens the chosen report; the new window, or null when nothing was opened.
     frmQLMProductionReport *cmdOk_Click();
 

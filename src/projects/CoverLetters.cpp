@@ -292,7 +292,7 @@ bool LettersLabels::addToProject(Document &doc, int sourceRow, const QString &wh
 
     m_form.appendFile(doc.fullName());
     const int added = m_form.projectFiles.count() - 1;
-    m_form.projectFiles[added].identity = {doctor.initials, doctor.practice, QStringLiteral("/") + m_defaultInitials, fileType};
+    m_form.setIdentity(added, {doctor.initials, doctor.practice, QStringLiteral("/") + m_defaultInitials, fileType});
     setCell(added, frmQLMProjectForm::ColFormated, QStringLiteral("Formated"));
     setCell(added, frmQLMProjectForm::ColCoverLetters, QStringLiteral("N/A"));
     setCell(added, frmQLMProjectForm::ColLabels, QStringLiteral("N/A"));

@@ -14,10 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,9 +26,6 @@ namespace {
 const QString kCreateAppendReferral = QStringLiteral("mnuCreateAppendReferralDatabase");
 const QString kNoTransMessage = QStringLiteral(
     "There are no Transcriptionists setup.\nPlease go to the Transcriptionist Information screen, then try again.");
-
-// Twips to pixels at the usual 96 dots per inch.
-int twips(int value) { return value / 15; }
 
 Ui::Button askYesNo(const QString &text, const QString &title = kProgramTitle,
                     Ui::Button defaultButton = QMessageBox::NoButton)
@@ -73,23 +67,9 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     setObjectName(QStringLiteral("frmQLMProjectForm"));
     setWindowTitle(QStringLiteral("QLM - Project Window"));
 
-    lstSourceProjectFiles = new QListWidget(this);
-    lstSourceProjectFiles->setObjectName(QStringLiteral("lstSourceProjectFiles"));
-    lstSourceProjectFiles->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-
-    FGStatus = new QTableWidget(0, 4, this);
+    FGStatus = new ProjectFileTable(this);
     FGStatus->setObjectName(QStringLiteral("FGStatus"));
-    FGStatus->setHorizontalHeaderLabels({QStringLiteral("Formated"), QStringLiteral("Cover Letters"),
-                                         QStringLiteral("Labels"), QStringLiteral("Printed")});
-    FGStatus->verticalHeader()->hide();
-    FGStatus->verticalHeader()->setDefaultSectionSize(std::max(twips(224), lstSourceProjectFiles->fontMetrics().height() + 2));
-    const int widths[] = {1000, 1400, 1000, 1000};
-    for (int c = 0; c < 4; ++c)
-        FGStatus->setColumnWidth(c, twips(widths[c]));
-    FGStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGStatus->setSelectionMode(QAbstractItemView::SingleSelection);
-    FGStatus->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    lstSourceProjectFiles = FGStatus;
 
     const auto button = [this](QPushButton *&b, const char *name, const QString &text) {
         b = new QPushButton(text, this);
@@ -105,9 +85,6 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     button(cmdUnselectAll, "cmdUnselectAll", QStringLiteral("Clear All"));
     button(cmdClose, "cmdClose", QStringLiteral("Close"));
 
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(lstSourceProjectFiles, 1);
-    lists->addWidget(FGStatus, 1);
     auto *buttons = new QGridLayout;
     buttons->addWidget(cmdAddProject, 0, 0);
     buttons->addWidget(cmdRemoveProject, 0, 1);
@@ -119,7 +96,7 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     buttons->addWidget(cmdRenameFiles, 1, 3);
     buttons->addWidget(cmdClose, 2, 3);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(lists);
+    layout->addWidget(FGStatus, 1);
     layout->addLayout(buttons);
 
     connect(cmdAddProject, &QPushButton::clicked, this, &frmQLMProjectForm::cmdAddProject_Click);
@@ -131,12 +108,8 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdSelectAll_Click);
     connect(cmdUnselectAll, &QPushButton::clicked, this, &frmQLMProjectForm::cmdUnselectAll_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmQLMProjectForm::cmdClose_Click);
-    // The grid follows the list: the current item's row is highlighted, and it scrolls along.
-    connect(lstSourceProjectFiles, &QListWidget::currentRowChanged, this, &frmQLMProjectForm::HighlightRow);
-    connect(lstSourceProjectFiles, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem *item) { HighlightRow(lstSourceProjectFiles->row(item)); });
-    connect(lstSourceProjectFiles->verticalScrollBar(), &QScrollBar::valueChanged, FGStatus->verticalScrollBar(),
-            &QScrollBar::setValue);
+    // The current file's row is highlighted whichever of its cells was pressed.
+    connect(FGStatus, &QTableWidget::currentCellChanged, this, [this](int row) { HighlightRow(row); });
 
     projectFiles.clear();
     ResetGrid();
@@ -146,7 +119,6 @@ frmQLMProjectForm::frmQLMProjectForm(WordApp &word, QWidget *parent)
         if (QAction *a = main->action(kCreateAppendReferral))
             a->setEnabled(true);
     setStatus(Messages::kReady);
-    resize(720, 420);
 }
 
 frmQLMProjectForm::~frmQLMProjectForm()
@@ -164,24 +136,22 @@ void frmQLMProjectForm::setStatus(const QString &text)
 
 // ---- the grid ----
 
-void frmQLMProjectForm::ResetGrid()
-{
-    FGStatus->clearContents();
-    FGStatus->setRowCount(1);
-}
+void frmQLMProjectForm::ResetGrid() { FGStatus->setRowCount(0); }
 
 QString frmQLMProjectForm::cell(int row, int column) const
 {
-    const QTableWidgetItem *item = FGStatus->item(row, column);
-    return item ? item->text() : QString();
+    return FGStatus->text(row, ProjectFileTable::Formated + column);
 }
 
 void frmQLMProjectForm::setCell(int row, int column, const QString &text)
 {
-    if (QTableWidgetItem *item = FGStatus->item(row, column))
-        item->setText(text);
-    else
-        FGStatus->setItem(row, column, new QTableWidgetItem(text));
+    FGStatus->setText(row, ProjectFileTable::Formated + column, text);
+}
+
+void frmQLMProjectForm::setIdentity(int row, const FileIdentity &identity)
+{
+    projectFiles[row].identity = identity;
+    FGStatus->showIdentity(row, identity);
 }
 
 void frmQLMProjectForm::HighlightRow(int row)
@@ -189,7 +159,7 @@ void frmQLMProjectForm::HighlightRow(int row)
     if (row < 0 || row >= FGStatus->rowCount())
         return;
     FGStatus->selectRow(row);
-    FGStatus->verticalScrollBar()->setValue(lstSourceProjectFiles->verticalScrollBar()->value());
+    FGStatus->scrollToItem(FGStatus->item(row));
 }
 
 QList<int> frmQLMProjectForm::tickedRows() const
@@ -368,7 +338,7 @@ bool frmQLMProjectForm::addFile(const QString &path, AddContext &context)
     }
     context.advance();
 
-    projectFiles[row].identity = {doctor, practice, trans, type};
+    setIdentity(row, {doctor, practice, trans, type});
     return true;
 }
 
@@ -376,13 +346,8 @@ void frmQLMProjectForm::appendFile(const QString &path)
 {
     projectFiles.append(path);
     const int row = projectFiles.count() - 1;
-    auto *item = new QListWidgetItem(projectFiles.at(row).name, lstSourceProjectFiles);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-    FGStatus->setRowCount(std::max(1, projectFiles.count()));
-    for (int c = 0; c < FGStatus->columnCount(); ++c)
-        setCell(row, c, QString());
-    lstSourceProjectFiles->setCurrentRow(row);
+    FGStatus->appendFile(projectFiles.at(row).name);
+    FGStatus->setCurrentRow(row);
     HighlightRow(row);
 }
 
@@ -439,12 +404,8 @@ void frmQLMProjectForm::dropFile(int index)
 {
     if (index < 0 || index >= projectFiles.count())
         return;
-    delete lstSourceProjectFiles->takeItem(index);
     projectFiles.removeAt(index);
-    if (projectFiles.isEmpty())
-        ResetGrid();
-    else
-        FGStatus->removeRow(index);
+    FGStatus->removeRow(index);
 }
 
 void frmQLMProjectForm::cmdRemoveProject_Click()
@@ -525,7 +486,7 @@ void frmQLMProjectForm::reidentify(ProgressWindow &progress)
         if (id.trans.isEmpty())
             id.trans = before.trans;
         advance();
-        projectFiles[i].identity = id;
+        setIdentity(i, id);
         step = 4 * (i + 1);
     }
 }
@@ -550,7 +511,6 @@ void frmQLMProjectForm::removeAll()
         progress.setProgress(count - i, count);
     }
     projectFiles.clear();
-    lstSourceProjectFiles->clear();
     ResetGrid();
     progress.end();
 }

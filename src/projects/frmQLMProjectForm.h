@@ -1,19 +1,18 @@
 #pragma once
 
 #include "ChildForm.h"
+#include "ProjectFileTable.h"
 #include "ProjectFiles.h"
 
 #include <QList>
 
 class Identifier;
-class QListWidget;
 class QPushButton;
-class QTableWidget;
 class WordApp;
 
 // The project window: a batch of typed documents held open in the office while the project
 // runs, each recognised (doctor, practice, typist, file type) and shown with its processing
-// marks in the status grid.
+// marks on its own row of one table.
 class frmQLMProjectForm : public ChildForm
 {
     Q_OBJECT
@@ -22,8 +21,10 @@ public:
     explicit frmQLMProjectForm(WordApp &word, QWidget *parent = nullptr);
     ~frmQLMProjectForm() override;
 
-    QListWidget *lstSourceProjectFiles = nullptr;
-    QTableWidget *FGStatus = nullptr;
+    // The file list (the ticked names) and the status grid are one table, so a file's status is
+    // always read on its own row: both names stand for it.
+    ProjectFileTable *FGStatus = nullptr;
+    ProjectFileTable *lstSourceProjectFiles = nullptr;
     QPushButton *cmdAddProject = nullptr;
     QPushButton *cmdRemoveProject = nullptr;
     QPushButton *cmdFormat = nullptr;
@@ -43,7 +44,7 @@ public:
     // referrals and marks the files "Done".
     bool blnCreateData = false;
 
-    // Grid columns.
+    // The status columns, counted from the first of them.
     enum Column { ColFormated = 0, ColCoverLetters = 1, ColLabels = 2, ColPrinted = 3 };
     QString cell(int row, int column) const;
 
@@ -58,6 +59,8 @@ public:
     void cmdClose_Click();
 
     bool queryClose() override;
+    // Room for the table's columns.
+    QSize sizeHint() const override { return {880, 420}; }
     // File > Print runs the window's Print.
     void Print() override { cmdPrint_Click(); }
 
@@ -69,6 +72,8 @@ private:
     void ResetGrid();
     void HighlightRow(int row);
     void setCell(int row, int column, const QString &text);
+    // What recognition found for file `row`, kept and shown on its row.
+    void setIdentity(int row, const FileIdentity &identity);
     QList<int> tickedRows() const;
     // The ticked rows; with none ticked the user is told to select files first.
     QList<int> tickedRowsOrTell() const;

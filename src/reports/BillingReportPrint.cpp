@@ -1,5 +1,6 @@
 #include "BillingReportPrint.h"
 
+#include "ReportFile.h"
 #include "frmQLMBillingReport.h"
 
 #include <QTableWidget>
@@ -60,13 +61,28 @@ QList<PrintLine> lines(const ReportRows &shownRows)
     return out;
 }
 
-TemplateReport report(const QString &practice)
+QList<PrintLine> grandTotalLines(const ReportTotals &totals)
+{
+    TableLine line(kCells);
+    line[ReportColumn::FileName] = {QStringLiteral("Grand Total"), true};
+    line[ReportColumn::TotalLines] = {QString::number(totals.totalLines), true};
+    line[ReportColumn::TransLines] = {QString::number(totals.transLines), true};
+    return {PrintLine{TableLine(kCells), true}, PrintLine{line, false}};
+}
+
+TemplateReport report(const QString &practice, const QString &firstDate, const QString &lastDate)
 {
     TemplateReport r;
     r.name = QStringLiteral("Billing Report");
     r.templateFile = QStringLiteral("QLM Billing Report.doc");
     r.workingName = QStringLiteral("QLM - Temp Billing Report");
-    r.placeholders = {{QStringLiteral("<Practice>"), practice}, {QStringLiteral("<Date>"), TemplatePrinter::todayText()}};
+    const QString period = firstDate.trimmed().isEmpty() && lastDate.trimmed().isEmpty()
+                               ? QString()
+                               : QStringLiteral("Billing period ") + firstDate.trimmed() + QStringLiteral(" - ") +
+                                     lastDate.trimmed();
+    r.placeholders = {{QStringLiteral("<Practice>"), practice},
+                      {QStringLiteral("<Period>"), period},
+                      {QStringLiteral("<Date>"), TemplatePrinter::todayText()}};
     r.newPageAt = 34;
     r.countAfterBreak = 1;
     return r;
@@ -89,7 +105,15 @@ ReportRows shownRows(const frmQLMBillingReport &form)
 
 TemplatePrinter::Result print(frmQLMBillingReport &form, WordApp &word)
 {
-    return TemplatePrinter(word).print(report(form.strPractice), lines(shownRows(form)));
+    // An opened report file names its dates in its headers; a report without them by its description.
+    const QStringList pieces = ReportFile::descriptionPieces(form.description());
+    const QString first = form.strStartDate.isEmpty() ? pieces.value(1) : form.strStartDate;
+    const QString last = form.strEndDate.isEmpty() ? pieces.value(2) : form.strEndDate;
+    QList<PrintLine> printed = lines(shownRows(form));
+    // Nothing shown prints nothing: no grand total on its own.
+    if (!printed.isEmpty())
+        printed += grandTotalLines(grandTotals(form.rows()));
+    return TemplatePrinter(word).print(report(form.strPractice, first, last), printed);
 }
 
 } // namespace BillingReportPrint

@@ -336,7 +336,7 @@ QByteArray xmlText(const QString &text)
     return text.toHtmlEscaped().toUtf8().replace('\t', "<text:tab/>");
 }
 
-// The document as a flat ODF text: the office opens it like any document.
+// The document as a flat ODF text on US Letter paper: the office opens it like any document.
 QByteArray flatOdt(const TypedDocument &d)
 {
     QByteArray body;
@@ -359,7 +359,13 @@ QByteArray flatOdt(const TypedDocument &d)
                " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
                " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
                "<office:automatic-styles><style:style style:name=\"NewPage\" style:family=\"paragraph\">"
-               "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"
+               "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+               "<style:page-layout style:name=\"Letter\"><style:page-layout-properties fo:page-width=\"8.5in\""
+               " fo:page-height=\"11in\" fo:margin-top=\"0.7874in\" fo:margin-bottom=\"0.7874in\""
+               " fo:margin-left=\"0.7874in\" fo:margin-right=\"0.7874in\"/></style:page-layout>"
+               "</office:automatic-styles>"
+               "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"Letter\"/>"
+               "</office:master-styles>"
                "<office:body><office:text>")
         + body + QByteArrayLiteral("</office:text></office:body></office:document>\n");
 }
@@ -375,10 +381,8 @@ void writeDocument(WordApp &word, const QString &path, const QStringList &paragr
 
 void writeDocument(WordApp &word, const QString &path, const TypedDocument &document)
 {
-    if (document.nameCells.isEmpty() && document.newPages.isEmpty()) {
-        writeDocument(word, path, document.paragraphs, document.properties);
-        return;
-    }
+    // Written as a flat text rather than typed into a blank document, whose paper follows the
+    // office's locale: the office's documents are on US Letter.
     const QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("document.fodt"));
     const QByteArray flat = flatOdt(document);

@@ -65,7 +65,7 @@ QStringList makeDocuments(WordApp &word, const QString &folder);
 // Types the paragraphs into a new blank document, sets the properties and saves it as `path`.
 void writeDocument(WordApp &word, const QString &path, const QStringList &paragraphs,
                    const QList<QPair<DocProperty, QString>> &properties = {});
-// The same for a sample document with its name tables and page breaks.
+// A sample document with its name tables and page breaks, on US Letter paper.
 void writeDocument(WordApp &word, const QString &path, const TypedDocument &document);
 
 } // namespace SampleOffice

@@ -244,6 +244,9 @@ void frmQLMMainForm::buildMenus()
     addItem(file, QStringLiteral("mnuBackupSettings"), QStringLiteral("Backup Settings"));
     addItem(file, QStringLiteral("mnuRestoreSettings"), QStringLiteral("Restore Settings"));
     file->addSeparator();
+    // Between the demonstration office and the user's own; the program names the other one here.
+    addItem(file, QStringLiteral("mnuSwitchOffice"), QStringLiteral("Open the &Demonstration Office"));
+    file->addSeparator();
     addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -470,8 +473,25 @@ void frmQLMMainForm::addChild(ChildForm *form)
     sub->resize((wanted + frame).boundedTo(area));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmQLMMainForm::updateScrollBars);
+    connect(sub, &QObject::destroyed, this, &frmQLMMainForm::updateScrollBars, Qt::QueuedConnection);
     form->show();
     m_mdi->setActiveSubWindow(sub);
+    updateScrollBars();
+}
+
+void frmQLMMainForm::updateScrollBars()
+{
+    // A maximized window fills the work area, so its scroll bars are off: shown as needed, they
+    // and the maximized windows resized to the room they leave can push each other back and forth
+    // without end (a billing run, working in the middle of that, then never returns).
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    const bool maximized = std::any_of(subs.begin(), subs.end(), [](const QMdiSubWindow *sub) {
+        return sub->isVisible() && sub->isMaximized();
+    });
+    const Qt::ScrollBarPolicy policy = maximized ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_mdi->setHorizontalScrollBarPolicy(policy);
+    m_mdi->setVerticalScrollBarPolicy(policy);
 }
 
 ChildForm *frmQLMMainForm::childWindow(const QString &command) const
@@ -576,11 +596,27 @@ void frmQLMMainForm::loginAsNewUser()
         loginHandler()(*this);
 }
 
+void frmQLMMainForm::setOfficeName(const QString &name)
+{
+    m_officeName = name;
+    updateCaption();
+}
+
+void frmQLMMainForm::updateCaption()
+{
+    QString caption = kProgramTitle;
+    if (!m_officeName.isEmpty())
+        caption += QStringLiteral(" - ") + m_officeName;
+    if (!CurrentUser.isEmpty())
+        caption += QStringLiteral(" - ") + CurrentUser;
+    setWindowTitle(caption);
+}
+
 void frmQLMMainForm::loggedIn(const QString &user)
 {
     CurrentUser = user;
     PermissionsActive = true;
-    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + user);
+    updateCaption();
     action(QStringLiteral("mnuLogin"))->setEnabled(true);
     toolButton(QStringLiteral("login"))->setEnabled(true);
     updateProfitabilityItem();
@@ -706,18 +742,22 @@ bool frmQLMMainForm::closeReportWindows(QList<QPointer<ChildForm>> &windows)
     return true;
 }
 
+bool frmQLMMainForm::closeChildWindows()
+{
+    if (!closeReportWindows(colBillingReport) || !closeReportWindows(colProductionReport))
+        return false;
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (int i = subs.size() - 1; i >= 0; --i)
+        if (!subs[i]->close())
+            return false;
+    return true;
+}
+
 void frmQLMMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!closeReportWindows(colBillingReport) || !closeReportWindows(colProductionReport)) {
+    if (!closeChildWindows()) {
         event->ignore();
         return;
-    }
-    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (int i = subs.size() - 1; i >= 0; --i) {
-        if (!subs[i]->close()) {
-            event->ignore();
-            return;
-        }
     }
     m_wordApp->quit();
     event->accept();

@@ -98,6 +98,14 @@ public:
     void setStatusText(const QString &text);
     QString statusText() const;
 
+    // The office the program works on, named in the caption after the program title (and before
+    // the user once someone has logged in); empty names none.
+    void setOfficeName(const QString &name);
+    QString officeName() const { return m_officeName; }
+    // Closes every child window, report windows first (each asks about its unsaved changes);
+    // false when one stayed open.
+    bool closeChildWindows();
+
     // After a successful login: the caption names the user, the login item is enabled, and
     // "Profitability" shows for the user allowed to see it.
     void loggedIn(const QString &user);
@@ -141,6 +149,8 @@ private:
     void updateWindowMenu();
     void updateFileItems();
     bool closeReportWindows(QList<QPointer<ChildForm>> &windows);
+    void updateCaption();
+    void updateScrollBars();
     // Opens "Office at a Glance" when the Options say so and the user may see it.
     void showGlanceAtStart();
 
@@ -155,4 +165,5 @@ private:
     QHash<QString, QPointer<ChildForm>> m_openWindows;
     std::unique_ptr<WordApp> m_wordApp;
     bool m_shuttingDown = false;
+    QString m_officeName;
 };

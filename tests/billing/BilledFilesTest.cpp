@@ -253,7 +253,7 @@ TEST_F(BilledFilesTest, UnknownDoctorsAreAssignedOrLeftForLater)
     // The first is refused, the second given to Dr. Li.
     QStringList listed;
     m_ui->expectMessage(question, QMessageBox::No)
-        .expectMessage("3-9 lee.doc will be removed.\n\nFix this problem and then re-process the file.")
+        .expectMessage("3-9 lee.doc will be left in its present location.\n\nFix this problem and then re-process the file.")
         .expectMessageContaining("dictated 3-9 lee2.doc", QMessageBox::Yes);
     chooseInDialog("KL", &listed);
     BilledFiles::FileBilledFiles(office());
@@ -268,10 +268,10 @@ TEST_F(BilledFilesTest, UnknownDoctorsAreAssignedOrLeftForLater)
     m_ui->clear();
     m_ui->expectMessageContaining("dictated 3-9 lee.doc", QMessageBox::Yes);
     chooseInDialog("", &first);
-    m_ui->expectMessage("3-9 lee.doc will be removed.\n\nFix this problem and then re-process the file.")
+    m_ui->expectMessage("3-9 lee.doc will be left in its present location.\n\nFix this problem and then re-process the file.")
         .expectMessageContaining("dictated 3-9 lee3.doc", QMessageBox::Yes);
     chooseInDialog("", &second);
-    m_ui->expectMessage("3-9 lee3.doc will be removed.\n\nFix this problem and then re-process the file.");
+    m_ui->expectMessage("3-9 lee3.doc will be left in its present location.\n\nFix this problem and then re-process the file.");
     BilledFiles::FileBilledFiles(office());
     EXPECT_EQ(first, listed);
     EXPECT_EQ(second, first);

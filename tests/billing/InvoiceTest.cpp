@@ -5,6 +5,7 @@
 
 #include "Messages.h"
 #include "OfficeFixture.h"
+#include "PrintedPdf.h"
 #include "Values.h"
 #include "frmQLMBillingInfo.h"
 #include "frmQLMMainForm.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +120,9 @@ TEST(InvoiceMoney, AmountsAndTaxAreWholeCents)
         EXPECT_EQ(total.taxRate, rate);
         EXPECT_EQ(total.taxAmount, "$6.00");
         EXPECT_EQ(total.total, "$106.00");
+        // The amount before tax stands above the tax line, without a final summary too.
+        EXPECT_EQ(QStringList({total.subtotalLabel, total.subtotalQuantity, total.subtotalAmount}),
+                  QStringList({"Subtotal", "1,000", "$100.00"}));
     }
 }
 
@@ -409,8 +414,16 @@ TEST_F(InvoiceWindowTest, FortyLinesContinueOnPage2WithTheTax)
     s.save("Smith", "SalesTax", "1");
     s.save("Smith", "TaxRate", "6");
     auto w = window(fortyDays(), "6/1/2003", "7/10/2003");
+    EXPECT_FALSE(w->fraInvoiceMade->isVisibleTo(w.get()));
     w->cmdOK->click();
     ASSERT_TRUE(w->invoiceCreated());
+    // The invoice made is shown at once: its number and total, and its two pages as printed.
+    EXPECT_TRUE(w->fraInvoiceMade->isVisibleTo(w.get()));
+    EXPECT_EQ(w->lblInvoiceMade->text(), "Invoice 1041 for Smith\nTotal: $106.00");
+    EXPECT_EQ(w->previewPages().size(), 2);
+    const QString shown = PrintedPdf::text(w->previewPdf());
+    EXPECT_TRUE(shown.contains(QRegularExpression("Invoice #:\\s+1041"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QRegularExpression("Total\\s+\\$106\\.00")));
     Document doc = w->invoice();
     ASSERT_EQ(doc.tableCount(), 2);
     EXPECT_EQ(doc.tableRows(1), 1 + 34);
@@ -425,7 +438,10 @@ TEST_F(InvoiceWindowTest, FortyLinesContinueOnPage2WithTheTax)
     EXPECT_FALSE(pages[0].contains("$106.00"));
     EXPECT_FALSE(pages[0].contains("Sales Tax"));
     EXPECT_TRUE(pages[1].contains(QRegularExpression("INVOICE\\s+Page 2")));
-    EXPECT_TRUE(pages[1].contains(QRegularExpression("Sales Tax\\s+6\\s+\\$6\\.00")));
+    // The amount before tax stands above the tax line.
+    EXPECT_TRUE(pages[1].contains(
+        QRegularExpression("Subtotal\\s+1,000\\s+\\$100\\.00\\s*\\n\\s*Sales Tax\\s+6\\s+\\$6\\.00")))
+        << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QRegularExpression("Total\\s+\\$106\\.00")));
     EXPECT_EQ(pages[1].count("$2.50"), 6);
 

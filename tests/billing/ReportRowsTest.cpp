@@ -80,6 +80,30 @@ TEST(ReportRows, SumsDoNotWrapAt16Bits)
     EXPECT_EQ(summary(out), QStringList({"a.doc:30000", "b.doc:30000", "T:a-A:60000", "D:AB:60000"}));
 }
 
+// The grand total adds up what the subtotals bill: every row, a file listed twice once.
+TEST(ReportRows, GrandTotalsAreTheSumOfTheRows)
+{
+    const ReportRows plain = {doc("20030606", "AB", "a-A", "d.doc", "40", "38"), doc("20030605", "CD", "b-B", "c.doc", "30", "30"),
+                              doc("20030605", "AB", "a-A", "a.doc", "10", "9")};
+    const struct
+    {
+        const char *what;
+        ReportRows rows;
+        qint64 total, trans;
+    } cases[] = {
+        {"rows in any order", plain, 80, 77},
+        {"subtotal rows and blank rows left out", sortedSubtotals(plain) + ReportRows{makeReportRow()}, 80, 77},
+        {"the same file twice (a merge) counts its larger count",
+         plain + ReportRows{doc("20030606", "AB", "a-A", "d.doc", "44", "41")}, 84, 80},
+        {"an empty report", {}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const ReportTotals t = grandTotals(c.rows);
+        EXPECT_EQ(t.totalLines, c.total) << c.what;
+        EXPECT_EQ(t.transLines, c.trans) << c.what;
+    }
+}
+
 TEST(ReportRows, BillingDateEntries)
 {
     struct Case

@@ -141,6 +141,43 @@ TEST_F(ProductionReportTest, OpensTheSavedReportForProduction)
     EXPECT_EQ(selection->cmdOk_Click(), nullptr);
 }
 
+// Besides the report folder's files, Browse opens a report file from anywhere (one written by
+// `quillmate bill --report`) for the practice its headers name.
+TEST_F(ProductionReportTest, BrowseOpensAReportFileFromAnotherFolder)
+{
+    QDir().mkpath(path("elsewhere"));
+    ReportFile::Writer writer;
+    ASSERT_TRUE(writer.write(path("elsewhere/june.rpt"), "Smith  -  6/1/2003-6/30/2003",
+                             {fileRow("6/2/2003", "jd-Jane", "0602a.doc", 100)}));
+    ASSERT_TRUE(writer.write(path("elsewhere/jones.rpt"), "Jones  -  6/1/2003-6/30/2003",
+                             {fileRow("6/2/2003", "jd-Jane", "0602a.doc", 100)}));
+    main->runCommand("mnuUpdateProduction");
+    auto *selection = main->findChild<frmQLMUpdateProductionSelection *>();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->lblReportFolder->text(), "Reports in " + QDir::toNativeSeparators(m_dir.path()));
+    EXPECT_EQ(selection->cmbReportName->count(), 1);
+
+    // A report of a practice that is not set up is not taken.
+    m_ui->expectOpenFiles({path("elsewhere/jones.rpt")});
+    m_ui->expectMessage("The report " + QDir::toNativeSeparators(path("elsewhere/jones.rpt")) +
+                        " is of Jones, which is not an active practice.\nPlease go to the Practice Information "
+                        "screen, then try again.");
+    selection->cmdBrowse->click();
+    EXPECT_EQ(selection->cmbReportName->count(), 1);
+
+    m_ui->expectOpenFiles({path("elsewhere/june.rpt")});
+    selection->cmdBrowse->click();
+    EXPECT_EQ(m_ui->last().file.folder, m_dir.path());
+    EXPECT_EQ(m_ui->last().file.filter, "Billing/Production Report (*.rpt)");
+    EXPECT_EQ(selection->cmbReportName->currentText(), QDir::toNativeSeparators(path("elsewhere/june.rpt")));
+    frmQLMProductionReport *r = selection->cmdOk_Click();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), "june.rpt");
+    EXPECT_EQ(r->strFileName, path("elsewhere/june.rpt"));
+    EXPECT_EQ(r->strPractice, "Smith");
+    EXPECT_EQ(cell(r, 1, ReportColumn::FileName), "0602a.doc");
+}
+
 TEST_F(ProductionReportTest, UpdatesReachTheTotalsWhenSavedAndOnlyOnce)
 {
     frmQLMProductionReport *r = openReport();

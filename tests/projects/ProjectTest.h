@@ -82,20 +82,30 @@ protected:
             cells.append(form->cell(r, c));
         return cells;
     }
+    // What a row shows of its file's identity: doctor, practice, typist, type.
+    QStringList identityCells(int r) const
+    {
+        QStringList cells;
+        for (int c = ProjectFileTable::Doctor; c <= ProjectFileTable::Type; ++c)
+            cells.append(form->FGStatus->text(r, c));
+        return cells;
+    }
     void tick(const QList<bool> &ticks)
     {
         for (int i = 0; i < ticks.size(); ++i)
             form->lstSourceProjectFiles->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
     }
-    // The list, the grid and the project state agree, and each file has what the sample says.
+    // The table and the project state agree, and each file has what the sample says, on its row too.
     void expectInStep(const QStringList &names)
     {
         EXPECT_EQ(listed(), names);
         EXPECT_EQ(form->projectFiles.names(), names);
-        EXPECT_EQ(form->FGStatus->rowCount(), std::max<qsizetype>(1, names.size()));
+        EXPECT_EQ(form->FGStatus->rowCount(), names.size());
         for (int i = 0; i < names.size() && i < form->projectFiles.count(); ++i) {
             const SampleOffice::TypedDocument &d = SampleOffice::document(names[i]);
             EXPECT_EQ(form->projectFiles.at(i).identity, (FileIdentity{d.doctor, d.practice, d.trans, d.fileType}))
+                << names[i].toStdString();
+            EXPECT_EQ(identityCells(i), (QStringList{d.doctor, d.practice, d.trans.mid(1), d.fileType}))
                 << names[i].toStdString();
         }
     }

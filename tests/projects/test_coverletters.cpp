@@ -55,6 +55,20 @@ protected:
         form->cmdLettersLabels->click();
     }
     QString saved(const QString &name) const { return QDir(practiceFolder).filePath(name); }
+    // JRM's letters from a form asking for everything a note can hold, in the test's folder (the
+    // sample form asks only for what the sample notes hold).
+    void useFullFormLetter()
+    {
+        QByteArray body;
+        for (const char *line : {"<Date>", "<Reff.Dr.Address>", "RE: <PatientFirstName> <PatientLastName><PatientTitle>",
+                                 "Date of birth: <DOB>   Patient number: <PatientNumber>   SSN: <SSN>",
+                                 "Visit: <Appt.Desc.>", "Dear <Reff.Dr.LastName>:",
+                                 "Notes: <Custom1> <Custom2> <Custom3> <Custom4> <Custom5>"})
+            body += p(line);
+        fromFlat("full form.doc", flatOdt(body));
+        settings().save("Settings", "FormLetterFolder", m_dir.path());
+        settings().save("Lakeside Family Practice", "JRMFormLetterFile", "full form.doc");
+    }
     static QString flat(QString text) { return text.simplified(); }
 
     QString practiceFolder;
@@ -88,10 +102,11 @@ TEST_F(CoverLettersTest, TwoCopyAddressesGiveTwoLettersAndTheirLabels)
     ASSERT_EQ(letters.size(), 2);
     const QString first = flat(letters[0]);
     for (const char *expected : {"March 12, 2026", "Dr. John Smith, MD 1 Main St. Springfield, PA 12345",
-                                 "RE: Mary O'Brien", "Date of birth: MISSING DATA", "Visit: INITIAL EVALUATION",
+                                 "RE: Mary O'Brien", "Visit: INITIAL EVALUATION",
                                  "Dear Dr. Smith:", "James R. Morgan, M.D.", "JRM/qlm"})
         EXPECT_TRUE(first.contains(expected)) << expected << "\n" << first.toStdString();
     EXPECT_FALSE(letters.join("").contains(u'<')) << letters.join("").toStdString();
+    EXPECT_FALSE(letters.join("").contains("MISSING DATA")) << letters.join("").toStdString();
     EXPECT_TRUE(flat(letters[1]).contains("Mercy Hospital 2 Oak Ave. Dover, DE 19901"));
     EXPECT_TRUE(flat(letters[1]).contains("Dear Doctors:"));
 
@@ -158,6 +173,8 @@ TEST_F(CoverLettersTest, TheSampleNotesOfADayGetLettersALabelSheetAndASummary)
         for (const QString &text : texts)
             EXPECT_TRUE(flat(letters[page]).contains(text)) << page << " " << text.toStdString() << "\n"
                                                             << letters[page].toStdString();
+    // The sample form letter asks only for what the sample notes hold.
+    EXPECT_FALSE(letters.join(" ").contains("MISSING DATA")) << letters.join(" ").toStdString();
     const QString sheet = flat(printed("12-3 eor labels - qlm.doc").join(" "));
     for (const char *label : {"EOR Labels", "Dr. Priya Shah", "800 East Carpenter Street", "Springfield, IL 62703"})
         EXPECT_TRUE(sheet.contains(label)) << label << "\n" << sheet.toStdString();
@@ -174,6 +191,7 @@ TEST_F(CoverLettersTest, TheSampleNotesOfADayGetLettersALabelSheetAndASummary)
 
 TEST_F(CoverLettersTest, CustomValuesComeFromTheLineBeforeTheAddressWhichLeavesTheNote)
 {
+    useFullFormLetter();
     settings().save("Lakeside Family Practice", "JRMCustomCoverLetters", "1");
     settings().save("Lakeside Family Practice", "JRMLabelsNotes", "0");
     QStringList block = kSmith;
@@ -281,6 +299,7 @@ TEST_F(CoverLettersTest, ATableNoteReadsTheDoctorsCellsAndMarksWhatIsMissing)
                       + "</table:table>" + p("Seen today.") + p("JRM/jd");
     for (const QString &line : QStringList{""} + kSmith)
         body += p(line);
+    useFullFormLetter();
     settings().save("Lakeside Family Practice", "JRMPT.Name", "1;1");
     settings().save("Lakeside Family Practice", "JRMDOB", "2;2");
     settings().save("Lakeside Family Practice", "JRMPt.Number", "None");

@@ -106,11 +106,20 @@ TEST_F(ProjectTest, AddsTheSampleDayAndRecognisesEveryFile)
     EXPECT_EQ(row(names.indexOf("12-3 dpw labels.doc")), QStringList({"Formated", "N/A", "N/A", ""}));
     EXPECT_EQ(form->lstSourceProjectFiles->currentRow(), names.size() - 1);
     EXPECT_EQ(form->FGStatus->currentRow(), names.size() - 1);
-    // A press on the list moves the grid's highlight to that file's row.
+    // One table: a file's name, what recognition found and its marks stand on one row, headed so.
+    QStringList headings;
+    for (int c = 0; c < form->FGStatus->columnCount(); ++c)
+        headings << form->FGStatus->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headings, (QStringList{"File", "Doctor", "Practice", "Typist", "Type", "Formated", "Cover Letters",
+                                     "Labels", "Printed"}));
+    const int li = names.indexOf(kLi);
+    EXPECT_EQ(form->FGStatus->item(li)->text(), kLi);
+    EXPECT_EQ(identityCells(li), (QStringList{"KL", "Lakeside Family Practice", "mk", "Note"}));
+    // A press on a file's row highlights the whole row, whichever cell was pressed.
     form->show();
-    QListWidget *list = form->lstSourceProjectFiles;
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    EXPECT_EQ(form->FGStatus->selectionModel()->selectedRows().value(0).row(), 2);
+    ProjectFileTable *table = form->FGStatus;
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(2, ProjectFileTable::Printed)).center());
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
     EXPECT_EQ(form->strProjectFolder, QDir::toNativeSeparators(sampleFolder() + "/"));
     EXPECT_EQ(main->statusText(), "Ready");
 }
@@ -415,7 +424,7 @@ TEST_F(ProjectCommandTest, TranscriptionProjectsOpensTheProjectWindow)
     auto *form = qobject_cast<frmQLMProjectForm *>(main.childWindow("mnuTransProjects"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "QLM - Project Window");
-    EXPECT_EQ(form->FGStatus->rowCount(), 1);
+    EXPECT_EQ(form->FGStatus->rowCount(), 0);
     // File > Print runs the window's Print.
     EXPECT_TRUE(form->blnPrintableForm);
     EXPECT_TRUE(main.action("mnuPrint")->isEnabled());

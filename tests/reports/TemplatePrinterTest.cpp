@@ -169,6 +169,48 @@ TEST_F(TemplatePrinterTest, TheBillingWindowPrintsItsShownRows)
     w->boolDirty = false;
 }
 
+// The report on screen and on paper ends in the whole report's grand total, outside its rows; the
+// paper names the billed period, and "Sub Total" stands on one line.
+TEST_F(TemplatePrinterTest, TheBillingReportNamesItsPeriodAndEndsInItsGrandTotal)
+{
+    settings().save("Settings", "Trans", "jd-Jane,bk-Bob");
+    settings().save("Settings", "Practice", "Smith");
+    settings().save("Smith", "Doctors", "AB,CDE");
+    main->show();
+    frmQLMBillingReport *w = BillingReports::LoadNewBillingReport(*main);
+    ASSERT_NE(w, nullptr);
+    w->strPractice = "Smith";
+    w->strStartDate = "12/1/2026";
+    w->strEndDate = "12/7/2026";
+    w->setRows({doc("12/1/2026", "AB", "jd-Jane", "a.doc", 10), doc("12/1/2026", "CDE", "bk-Bob", "b.doc", 20),
+                doc("12/2/2026", "AB", "bk-Bob", "c.doc", 30)});
+    w->ProcessSubTotals();
+    QStringList footer;
+    for (int c : {ReportColumn::FileName, ReportColumn::TotalLines, ReportColumn::TransLines})
+        footer << w->FGGrandTotal->item(0, c)->text();
+    EXPECT_EQ(footer, QStringList({"Grand Total", "60", "60"}));
+    EXPECT_TRUE(w->FGGrandTotal->item(0, ReportColumn::TotalLines)->font().bold());
+    EXPECT_EQ(w->rows().size(), 9) << "three files and their six subtotals; the grand total is no row";
+
+    m_ui->expectPrint(toPdf("period.pdf"));
+    m_ui->expectMessageContaining("Printing of the Billing Report is complete.");
+    w->cmdPrint->click();
+    const QStringList pages = pdfPages(path("period.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("Billing period 12/1/2026 - 12/7/2026")) << pages[0].toStdString();
+    const QStringList table = tableLines(pages[0]);
+    int subTotals = 0;
+    for (const QString &line : table) {
+        subTotals += line.count("Sub Total");
+        EXPECT_FALSE(line == "Sub" || line.startsWith("Total")) << line.toStdString();
+    }
+    EXPECT_EQ(subTotals, 6);
+    QStringList filled = table;
+    filled.removeAll(QString());
+    EXPECT_EQ(filled.last(), "Grand Total 60 60");
+    w->boolDirty = false;
+}
+
 TEST_F(TemplatePrinterTest, NoDataMissingTemplateAndCancelledPrinting)
 {
     m_ui->expectMessage("There is no Data in the Billing Report.\nPlease try again.");

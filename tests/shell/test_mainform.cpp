@@ -101,7 +101,7 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
     auto menu = [&](const char *name) { return main->findChild<QMenu *>(name); };
     EXPECT_EQ(menuLayout(menu("mnuFile")),
               (QStringList{"&Close", "-", "&Save", "Save &As...", "Export…", "-", "&Print", "-", "Login as New User", "-",
-                           "Backup Settings", "Restore Settings", "-", "E&xit"}));
+                           "Backup Settings", "Restore Settings", "-", "Open the &Demonstration Office", "-", "E&xit"}));
     EXPECT_EQ(menuLayout(menu("mnuTools")),
               (QStringList{"Transcription Projects", "-", "&Distribute Work", "-", "&Transcriptionist Information",
                            "&Practice Information", "-", "&Update Referral Database",
@@ -462,6 +462,29 @@ TEST_F(MainFormTest, FileItemsFollowTheActiveWindow)
     EXPECT_TRUE(enabled("mnuSaveAs"));
     EXPECT_TRUE(enabled("mnuPrint"));
     EXPECT_TRUE(main->toolButton("saveFile")->isEnabled());
+}
+
+// With a window maximized the work area has no scroll bars (shown as needed they and the
+// maximized windows pushed each other back and forth for good, a billing run stuck in the middle);
+// with none maximized they come back as needed.
+TEST_F(MainFormTest, AMaximizedWindowTakesTheWorkAreasScrollBarsAway)
+{
+    main->resize(900, 700);
+    main->show();
+    QStringList log;
+    main->addChild(new RecordingForm(&log, "a"));
+    QMdiSubWindow *first = main->mdiArea()->activeSubWindow();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    first->showMaximized();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(main->mdiArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // A window opened over a maximized one opens maximized: still none.
+    main->addChild(new RecordingForm(&log, "b"));
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    main->mdiArea()->activeSubWindow()->showNormal();
+    first->showNormal();
+    EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(main->mdiArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(MainFormTest, WindowMenuTilesStacksAndLinesUpIcons)
