@@ -450,12 +450,8 @@ bool frmQLMInvoiceForm::CreatePracticeInvoices(const QList<Invoice::Line> &lines
     m_working = std::make_unique<InvoiceDocument::WorkingFolder>();
     for (int attempt = 0;; ++attempt) {
         try {
-<<<<<<< HEAD
             m_invoice = InvoiceDocument::create(m_word, m_working->path(), header, plan, totals, message, failed);
-=======
-            m_invoice = InvoiceDocument::create(m_word, header, plan, totals, message, failed);
             m_total = totals.total;
->>>>>>> wip/first-hour
             break;
         } catch (const WordError &e) {
             m_invoice = Document();
