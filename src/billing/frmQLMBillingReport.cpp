@@ -11,6 +11,7 @@
 #include "frmQLMMainForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -534,7 +535,9 @@ bool frmQLMBillingReport::savedAs(const QString &fileName)
     strFileName = fileName;
     setWindowTitle(QFileInfo(fileName).fileName());
     boolDirty = false;
-    setStatus(QStringLiteral("Ready..."));
+    // The status bar says what was saved where.
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->showResult(strReportType + QStringLiteral(" Report saved to ") + QDir::toNativeSeparators(fileName));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "frmQLMDirectory.h"
 #include "frmQLMHelp.h"
+#include "WindowFit.h"
+#include "frmQLMMainForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,12 +18,45 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
 namespace {
 
 QWidget *activeWindow() { return QApplication::activeWindow(); }
+
+// While a file, folder or print dialog waits for the user, the status bar says so instead of
+// "Ready"; afterwards it shows what it showed before, unless the command changed it meanwhile.
+class WaitingStatus
+{
+public:
+    explicit WaitingStatus(const QString &title)
+        : m_main(frmQLMMainForm::instance())
+    {
+        if (!m_main)
+            return;
+        m_before = m_main->statusText();
+        // "Open Report..." reads "Open Report: waiting for your choice...".
+        QString what = title.trimmed();
+        while (what.endsWith(QLatin1Char('.')) || what.endsWith(QChar(0x2026)))
+            what.chop(1);
+        m_shown = (what.isEmpty() ? QStringLiteral("Waiting") : what) + QStringLiteral(": waiting for your choice...");
+        m_main->setStatusText(m_shown);
+    }
+    ~WaitingStatus()
+    {
+        if (m_main && m_main->statusText() == m_shown)
+            m_main->setStatusText(m_before);
+    }
+    WaitingStatus(const WaitingStatus &) = delete;
+    WaitingStatus &operator=(const WaitingStatus &) = delete;
+
+private:
+    QPointer<frmQLMMainForm> m_main;
+    QString m_before;
+    QString m_shown;
+};
 
 class QtUi final : public Ui
 {
@@ -57,6 +92,7 @@ public:
 
     QStringList openFiles(const FileRequest &r) override
     {
+        const WaitingStatus waiting(r.title);
         QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -69,6 +105,7 @@ public:
 
     QString saveFile(const FileRequest &r) override
     {
+        const WaitingStatus waiting(r.title);
         QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -82,7 +119,9 @@ public:
 
     std::optional<QString> chooseFolder(const QString &startFolder) override
     {
+        const WaitingStatus waiting(QStringLiteral("Select Directory"));
         frmQLMDirectory dialog(startFolder, activeWindow());
+        WindowFit::placeDialog(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.folder();
@@ -95,6 +134,7 @@ public:
 
     std::optional<PrintChoice> printProposing(const QString &title, int pageCount, int copies) override
     {
+        const WaitingStatus waiting(title);
         QPrinter printer;
         printer.setCopyCount(copies);
         QPrintDialog dialog(&printer, activeWindow());
@@ -118,7 +158,11 @@ public:
 
     std::optional<PrintChoice> printBatches(const QString &title, int pageCount) override;
 
-    int exec(QDialog &dialog) override { return dialog.exec(); }
+    int exec(QDialog &dialog) override
+    {
+        WindowFit::placeDialog(dialog);
+        return dialog.exec();
+    }
 
     void showHelp(const QString &topicFile) override
     {
@@ -132,6 +176,7 @@ const QString kPdfFolderChoice = QStringLiteral("PDF file in a folder");
 std::optional<Ui::PrintChoice> QtUi::printBatches(const QString &title, int pageCount)
 {
     (void)pageCount;
+    const WaitingStatus waiting(title);
     QDialog dialog(activeWindow());
     dialog.setObjectName(QStringLiteral("dlgPrintBatches"));
     dialog.setWindowTitle(title);
@@ -174,6 +219,7 @@ std::optional<Ui::PrintChoice> QtUi::printBatches(const QString &title, int page
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     update();
+    WindowFit::placeDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintChoice choice;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -53,6 +54,8 @@ public:
     int lProductionReportCount = 0;
     QList<QPointer<ChildForm>> colProductionReport;
     QString strReportSaveName;
+    // Answers to questions asked once per session (Messages::askOnce), by question.
+    QHash<QString, QMessageBox::StandardButton> sessionAnswers;
 
     // The word processor, created with the window and quit at shutdown.
     WordApp &wordApp();
@@ -94,6 +97,9 @@ public:
 
     void setStatusText(const QString &text);
     QString statusText() const;
+    // The outcome of a command ("Saved ...", "Exported to ..."): shown until the status changes,
+    // and taken back to "Ready" when the window it is about (the active one) closes.
+    void showResult(const QString &text);
 
     // After a successful login: the caption names the user, the login item is enabled, and
     // "Profitability" shows for the user allowed to see it.
