@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6printsupport6 libgl-dev
+  # The reports' charts and their SVG files; Qt Charts' CMake files need Qt OpenGL's.
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   libgtest-dev libgmock-dev
   poppler-utils xvfb xauth fonts-liberation2 xdotool
@@ -12,8 +14,8 @@ packages=(
   libsodium-dev
   # The shared office database: Qt SQL's PostgreSQL driver, and the server the tests run privately.
   libqt6sql6-psql postgresql
-  # The desktop entry's test.
-  desktop-file-utils
+  # The desktop entry's test; the Debian package's check.
+  desktop-file-utils lintian
 )
 # The project printing test runs a private CUPS scheduler with a queue of its own.
 packages+=(cups-daemon cups-client)

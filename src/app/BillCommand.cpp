@@ -9,6 +9,7 @@
 #include "InvoiceDocument.h"
 #include "InvoiceLines.h"
 #include "ParallelBilling.h"
+#include "Places.h"
 #include "PracticeRecord.h"
 #include "QlmDatabase.h"
 #include "ReportFile.h"
@@ -308,6 +309,10 @@ int run(const Options &options)
         printErr(QStringLiteral("quillmate bill: ") + options.mergeWarning);
         failed = true;
     }
+
+    // Accepted: from here on the program's own folder may be written.
+    if (QString why; !Places::makeProgramFolder(&why))
+        return bad(why);
 
     // The run: in this process, or shared among workers that each start an office.
     const QStringList found = ParallelBilling::documents(folder, options.first, options.last);

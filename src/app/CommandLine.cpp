@@ -82,6 +82,10 @@ int directory(bool doctors, const QString &pdf)
                  + problem);
         return 2;
     }
+    if (QString why; !Places::makeProgramFolder(&why)) {
+        printErr(QStringLiteral("quillmate directory: ") + why);
+        return 2;
+    }
     // Printed under a passing name, then put in its place whole.
     const QString passing = QFileInfo(pdf).absolutePath() + QStringLiteral("/.quillmate-directory-%1.pdf").arg(getpid());
     QFile::remove(passing);
@@ -280,7 +284,7 @@ std::optional<int> run()
     case Job::Kind::Worker:
         return ParallelBilling::runWorker(job.workerArguments);
     case Job::Kind::Demo:
-        return demo(job.folder, Places::programFolder());
+        return demo(job.folder, Places::supportFolder());
     case Job::Kind::Help: // answered by prepare()
         return 0;
     default:

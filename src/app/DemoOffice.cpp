@@ -1,6 +1,7 @@
 #include "DemoOffice.h"
 
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -19,7 +20,8 @@ namespace DemoOffice {
 
 namespace {
 
-// Copies the support files of a program folder (every file that is not a program), folders too.
+// Copies the support files of a program folder (every file that is not a program), folders too,
+// as the office's own private files: the database among them gets its history.
 bool copySupportFiles(const QString &from, const QString &to, QString *error)
 {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -29,9 +31,10 @@ bool copySupportFiles(const QString &from, const QString &to, QString *error)
             continue;
         const QString relative = QDir(from).relativeFilePath(file.filePath());
         const QString target = QDir(to).filePath(relative);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file.filePath(), target)
+        QString why;
+        if (!PrivateFiles::makeFolder(QFileInfo(target).path(), &why) || !PrivateFiles::copyNew(file.filePath(), target, &why)
             || QFileInfo(target).size() != file.size()) {
-            *error = QStringLiteral("The support file %1 could not be copied to %2.").arg(file.filePath(), target);
+            *error = QStringLiteral("The support file %1 could not be copied to %2. %3").arg(file.filePath(), target, why).trimmed();
             return false;
         }
     }
@@ -120,7 +123,13 @@ bool create(WordApp &word, const QString &dir, const QString &sourceProgramFolde
         for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder})
             QDir(folder).removeRecursively();
     });
-    for (const QString &folder : {where.configFolder, where.programFolder, where.practicesFolder, where.reportsFolder}) {
+    // The office's settings and program folder are private; its practice and report folders are
+    // the office's shared folders and follow the umask.
+    for (const QString &folder : {where.configFolder, where.programFolder}) {
+        if (!PrivateFiles::makeFolder(folder, error))
+            return false;
+    }
+    for (const QString &folder : {where.practicesFolder, where.reportsFolder}) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("The folder %1 could not be made.").arg(folder);
             return false;

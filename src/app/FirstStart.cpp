@@ -31,13 +31,13 @@ void offerDemoOffice(frmQLMMainForm &main)
 
     const QString folder = DemoOffice::defaultFolder();
     if (!DemoOffice::exists(folder)) {
-        const QString programFolder = Places::programFolder();
+        const QString supportFolder = Places::supportFolder();
         QString error;
         bool made = false;
         {
             ProgressWindow progress(QStringLiteral("Making the demonstration office..."),
                                     QStringLiteral("Making the demonstration office..."), QString());
-            made = DemoOffice::create(main.wordApp(), folder, programFolder, Places::today(), &error,
+            made = DemoOffice::create(main.wordApp(), folder, supportFolder, Places::today(), &error,
                                       [&progress](const QString &step) {
                                           progress.setLabel(step);
                                           QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

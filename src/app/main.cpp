@@ -31,6 +31,8 @@ int main(int argc, char **argv)
         return *code;
     if (!StoreCheck::checkAtStart(Places::settingsFile()))
         return 0;
+    // A folder that cannot be made shows at the first file written there.
+    Places::makeProgramFolder();
 
     // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;

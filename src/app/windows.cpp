@@ -11,6 +11,7 @@
 #include "frmQLMInvoiceForm.h"
 #include "frmQLMDistributeWork.h"
 #include "frmQLMHistoricReport.h"
+#include "frmQLMOfficeGlance.h"
 #include "frmQLMLogin.h"
 #include "frmQLMMainForm.h"
 #include "frmQLMOptions.h"
@@ -96,6 +97,10 @@ void registerWindows()
     frmQLMMainForm::setWindowFactory(QStringLiteral("mnuHistoricReports"), [](frmQLMMainForm &main) -> ChildForm * {
         return new frmQLMHistoricReport(main.wordApp());
     });
+    // Office at a Glance (Reports menu, and at start when the options say so); the main window
+    // checks "ProductionSummary".
+    frmQLMMainForm::setWindowFactory(QStringLiteral("mnuOfficeGlance"),
+                                     [](frmQLMMainForm &) -> ChildForm * { return new frmQLMOfficeGlance; });
     // Invoices: the billing report window's "Create Invoices" opens the invoice window for its practice.
     frmQLMBillingReport::createInvoicesHandler = [](frmQLMBillingReport &report) {
         frmQLMMainForm *main = frmQLMMainForm::instance();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileMove {
@@ -46,7 +47,12 @@ QString copyBeside(const QString &from, const QString &to, QString *error)
         *error = copy.errorString();
         return QString();
     }
-    copy.setPermissions(source.permissions());
+    // The document keeps its own mode: a shared folder never makes it more open than it was.
+    struct stat mode;
+    if (::fstat(source.handle(), &mode) != 0 || ::fchmod(copy.handle(), mode.st_mode & 0777) != 0) {
+        *error = systemError(errno);
+        return QString();
+    }
     copy.setAutoRemove(false);
     return copy.fileName();
 }

@@ -1,6 +1,7 @@
 #include "InvoiceDocument.h"
 
 #include "Places.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +142,9 @@ Document create(WordApp &word, const Header &header, const Invoice::Plan &plan, 
     Document doc = word.open(templatePath);
     try {
         doc.saveAs(QDir(Places::programFolder()).filePath(QStringLiteral("QLM TempInvoice")));
+        // The program's own working file, its user's alone (the office keeps this mode on later saves).
+        if (QString why; !PrivateFiles::restrict(doc.fullName(), &why))
+            throw WordError(WordError::CommandFailed, why);
     } catch (const WordError &e) {
         doc.close(false);
         if (e.number() == WordError::LostConnection)

@@ -23,16 +23,6 @@ QString groupedDigits(quint64 value)
     return digits;
 }
 
-// numerator / denominator rounded to the nearest whole number, halves away from zero.
-qint64 roundedQuotient(__int128 numerator, __int128 denominator)
-{
-    const bool negative = (numerator < 0) != (denominator < 0);
-    __int128 n = numerator < 0 ? -numerator : numerator;
-    const __int128 d = denominator < 0 ? -denominator : denominator;
-    n = (2 * n + d) / (2 * d);
-    return static_cast<qint64>(negative ? -n : n);
-}
-
 QString trimmedLines(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -41,6 +31,15 @@ QString trimmedLines(QString text)
 }
 
 } // namespace
+
+qint64 roundedQuotient(__int128 numerator, __int128 denominator)
+{
+    const bool negative = (numerator < 0) != (denominator < 0);
+    __int128 n = numerator < 0 ? -numerator : numerator;
+    const __int128 d = denominator < 0 ? -denominator : denominator;
+    n = (2 * n + d) / (2 * d);
+    return static_cast<qint64>(negative ? -n : n);
+}
 
 QString currencyText(Cents amount)
 {

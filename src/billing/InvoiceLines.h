@@ -17,6 +17,9 @@ namespace Invoice {
 
 using Cents = qint64;
 
+// numerator / denominator rounded to the nearest whole number, halves away from zero: the one
+// rounding every amount of money goes through.
+qint64 roundedQuotient(__int128 numerator, __int128 denominator);
 // Money as US currency text: "$1,234.50"; a negative amount in parentheses, "($7.50)".
 QString currencyText(Cents amount);
 // A quantity as "#,###,##0": "1,234".

@@ -18,7 +18,11 @@ QString properDirectory() { return QStringLiteral("The proper directory is: ") +
 QString path()
 {
     const SharedDatabase::Target shared = SharedDatabase::active();
-    return shared.isSet() ? shared.name() : Places::supportFile(kFileName);
+    if (shared.isSet())
+        return shared.name();
+    // Made from the shipped empty database on first use; without one it is missing, as the
+    // windows then say.
+    return Places::privateFile(kFileName);
 }
 
 // A shared database is always there; whether it can be reached shows when it is opened.

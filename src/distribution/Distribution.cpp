@@ -48,25 +48,22 @@ std::optional<Limits> limitsOf(const TransSetup &t)
 
 namespace {
 
-double profitOf(const ProductionData &data, const QString &trans, const QString &doctor)
+std::optional<Money> profitOf(const ProductionData &data, const QString &trans, const QString &doctor)
 {
     const QString hours = CalculateTime(data, trans, doctor, 1000);
-    const QString revenue = CalculateRevenue(data, doctor, 1000);
+    const auto income = parseMoney(CalculateRevenue(data, doctor, 1000));
+    if (!income && !otherBillingUnits(data, data.practiceOf(doctor)).isEmpty())
+        return std::nullopt;
     const auto payroll = parseMoney(CalculatePayroll(data, trans, 1000, hours));
-    if (!payroll || *payroll == 0)
+    if (!payroll || *payroll == 0 || !income)
         return 0;
-    const auto income = parseMoney(revenue);
-    if (!income)
-        return 0;
-    const Money profit = std::max<Money>(*income - *payroll, 0);
-    // To the cent, as the money form shows it.
-    return static_cast<double>((profit + 50) / 100) / 100.0;
+    return std::max<Money>(*income - *payroll, 0);
 }
 
 } // namespace
 
 QList<RankedPair> SetProfitRanking(const WorkData &work, const QList<TransSetup> &trans,
-                                   const ProductionData &data, QHash<QString, double> &profits)
+                                   const ProductionData &data, QHash<QString, std::optional<Money>> &profits)
 {
     QList<RankedPair> table;
     QStringList seen;
@@ -87,7 +84,11 @@ QList<RankedPair> SetProfitRanking(const WorkData &work, const QList<TransSetup>
         }
     }
     std::stable_sort(table.begin(), table.end(),
-                     [](const RankedPair &a, const RankedPair &b) { return a.profit > b.profit; });
+                     [](const RankedPair &a, const RankedPair &b) {
+                         if (a.profit.has_value() != b.profit.has_value())
+                             return a.profit.has_value();
+                         return a.profit.value_or(0) > b.profit.value_or(0);
+                     });
     return table;
 }
 
@@ -272,7 +273,7 @@ private:
     const ProductionData &m_data;
     QList<std::optional<Limits>> m_limits;
     QList<double> m_assigned;
-    QHash<QString, double> m_profits;
+    QHash<QString, std::optional<Money>> m_profits;
 };
 
 } // namespace

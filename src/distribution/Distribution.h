@@ -53,7 +53,9 @@ struct RankedPair
 {
     QString doctor;
     int trans = 0; // position in the list
-    double profit = 0; // of 1000 lines, to the cent
+    // Of 1000 lines. None when the doctor's practice bills by the page: such a pair is ranked
+    // after every pair with a profit, as a rate per page is never multiplied by lines.
+    std::optional<Money> profit;
 };
 
 // Builds the ranking table for the current work load, highest profit first (equal profits keep
@@ -61,7 +63,7 @@ struct RankedPair
 // worked out once per doctor and transcriptionist and kept in `profits`.
 QList<RankedPair> SetProfitRanking(const WorkData &work, const QList<TransSetup> &trans,
                                    const Production::ProductionData &data,
-                                   QHash<QString, double> &profits);
+                                   QHash<QString, std::optional<Money>> &profits);
 
 // The amount a file stands for in a transcriptionist's units.
 double amountOf(const Production::ProductionData &data, const TransSetup &t, const FileRow &file);

@@ -1,9 +1,9 @@
 #include "WorkPlanFile.h"
 
 #include "CodePage.h"
+#include "SafeSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -129,12 +129,10 @@ ReadResult read(const QString &path)
 
 QString write(const QString &path, const QList<WorkPlanRecord> &records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = encode(records);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    // The plans name the office's patients' documents: the file is its user's alone.
+    QString error;
+    if (!SafeSave::saveWhole(path, encode(records), &error, SafeSave::Access::Private))
+        return error;
     return QString();
 }
 

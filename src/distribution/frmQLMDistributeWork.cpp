@@ -52,7 +52,7 @@ bool activeValue(const QString &section, const QString &key)
 
 } // namespace
 
-QString frmQLMDistributeWork::workPlanFile() { return Places::supportFile(WorkPlanFile::kFileName); }
+QString frmQLMDistributeWork::workPlanFile() { return Places::privateFile(WorkPlanFile::kFileName); }
 
 frmQLMDistributeWork::frmQLMDistributeWork(QWidget *parent)
     : ChildForm(parent)

@@ -1,6 +1,5 @@
 #include "PracticeRecord.h"
 
-#include "InputRules.h"
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Values.h"
@@ -159,14 +158,4 @@ void BillingInfo::save(SettingsStore &store) const
     put("Message", message);
     put("PracticeFolder", practiceFolder);
     put("IndustryUnits", industryUnits);
-}
-
-double BillingInfo::taxFraction() const
-{
-    QString t = taxRate.trimmed();
-    if (t.endsWith(QLatin1Char('%'))) {
-        t.chop(1);
-        return InputRules::number(t).value_or(0.0) / 100.0;
-    }
-    return InputRules::number(t).value_or(0.0);
 }

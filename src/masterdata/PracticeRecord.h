@@ -81,7 +81,4 @@ struct BillingInfo
     static BillingInfo load(const SettingsStore &store, const QString &section);
     // Saves every key, in the order the billing window saves them.
     void save(SettingsStore &store) const;
-
-    // The tax rate as a fraction (6.50% gives 0.065); 0 when there is none.
-    double taxFraction() const;
 };

@@ -144,7 +144,7 @@ void frmQLMDoctorInfo::clearForm()
     const QString folder = settings().get(Values::kSettings, QStringLiteral("FormLetterFolder"), Places::programFolder());
     cboFormLetterFile->clear();
     cboFormLetterFile->addItem(QString());
-    cboFormLetterFile->addItems(QDir(folder).entryList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name));
+    cboFormLetterFile->addItems(Places::fileNamesIn(folder, {QStringLiteral("*.doc")}));
 
     txtDoctorInitials->setEnabled(true);
     chkActiveDoctor->setChecked(true);

@@ -1,16 +1,20 @@
 #include "NumberForms.h"
 
+#include "InvoiceLines.h"
+
 #include <cmath>
 #include <limits>
 
 namespace Production {
 
-std::optional<double> parseNumber(const QString &text)
+namespace {
+
+// A stored number's text without its sign and currency forms: "(…)", a leading "-" and "$".
+// False when what is left cannot be a number's digits.
+bool withoutSign(QString &t, bool &negative)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool negative = false;
+    t = t.trimmed();
+    negative = false;
     if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
         negative = true;
         t = t.mid(1, t.size() - 2).trimmed();
@@ -21,10 +25,21 @@ std::optional<double> parseNumber(const QString &text)
     }
     if (t.startsWith(QLatin1Char('$')))
         t = t.mid(1);
+    return !t.startsWith(QLatin1Char('-')) && !t.startsWith(QLatin1Char('+'));
+}
+
+} // namespace
+
+std::optional<double> parseNumber(const QString &text)
+{
+    QString t = text;
+    bool negative = false;
+    if (!withoutSign(t, negative))
+        return std::nullopt;
     t.remove(QLatin1Char(','));
     if (t.endsWith(QLatin1Char('.')))
         t.append(QLatin1Char('0'));
-    if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+    if (t.isEmpty())
         return std::nullopt;
     for (const QChar c : t)
         if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('e') && c != QLatin1Char('E'))
@@ -54,61 +69,33 @@ int rateOf(double numerator, double denominator)
     return toInt16(numerator / denominator).value_or(0);
 }
 
-std::optional<Money> toMoney(double value)
+std::optional<Millionths> parseMillionths(const QString &text)
 {
-    if (!std::isfinite(value))
+    QString t = text;
+    bool negative = false;
+    if (!withoutSign(t, negative))
         return std::nullopt;
-    const double scaled = std::nearbyint(value * 10000.0);
-    if (std::fabs(scaled) > 9.2e17)
+    const std::optional<qint64> value = Invoice::parseMillionths(t);
+    if (!value)
         return std::nullopt;
-    return static_cast<Money>(scaled);
+    return negative ? -*value : *value;
+}
+
+Money moneyProduct(Millionths a, Millionths b, qint64 divisor)
+{
+    // millionths x millionths = 1e-12 dollars; a cent is 1e10 of them.
+    return Invoice::roundedQuotient(static_cast<__int128>(a) * b, static_cast<__int128>(divisor) * 10000000000LL);
 }
 
 std::optional<Money> parseMoney(const QString &text)
 {
-    const std::optional<double> value = parseNumber(text);
-    return value ? toMoney(*value) : std::nullopt;
+    const std::optional<Millionths> value = parseMillionths(text);
+    return value ? std::optional<Money>(moneyProduct(*value, millionthsOf(1))) : std::nullopt;
 }
 
-double moneyToDouble(Money value) { return static_cast<double>(value) / 10000.0; }
+QString formatCurrency(Money value) { return Invoice::currencyText(value); }
 
-namespace {
-
-QString grouped(long long whole)
-{
-    QString digits = QString::number(whole);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
-}
-
-} // namespace
-
-namespace {
-
-// To the cent, halves away from zero.
-long long shownCents(Money magnitude) { return (magnitude + 50) / 100; }
-
-} // namespace
-
-double shownDollars(Money value)
-{
-    const long long cents = shownCents(value < 0 ? -value : value);
-    return static_cast<double>(value < 0 ? -cents : cents) / 100.0;
-}
-
-QString formatCurrency(Money value)
-{
-    const bool negative = value < 0;
-    const long long magnitude = negative ? -value : value;
-    const long long cents = shownCents(magnitude);
-    const QString text = QStringLiteral("$%1.%2")
-                             .arg(grouped(cents / 100))
-                             .arg(cents % 100, 2, 10, QLatin1Char('0'));
-    if (negative && cents != 0)
-        return QLatin1Char('(') + text + QLatin1Char(')');
-    return text;
-}
+double shownDollars(Money value) { return static_cast<double>(value) / 100.0; }
 
 QString formatHours(double value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -18,16 +19,25 @@ std::optional<int> toInt16(double value);
 // The same, with 0 for a value that does not convert (the rates).
 int rateOf(double numerator, double denominator);
 
-// Money is held as a whole number of ten-thousandths, as the fixed-point currency type does.
-using Money = long long;
-// Rounds to four decimals, halves to even; no value when out of range.
-std::optional<Money> toMoney(double value);
+// Money is held as a whole number of cents, the unit invoices count in (Invoice::Cents). An
+// amount is rounded once, halves away from zero, where it becomes money, so every figure made
+// from it agrees to the cent wherever it is shown.
+using Money = qint64;
+// Exact decimals (rates as typed, hours as shown) in millionths.
+using Millionths = qint64;
+
+// A rate or amount as stored ("0.15", ".2", "$1,234.50", "($3.00)") in millionths; digits past
+// the sixth decimal round the last one kept. Empty or anything else gives no value.
+std::optional<Millionths> parseMillionths(const QString &text);
+// a x b / divisor as money: both factors in millionths, rounded once to the cent.
+Money moneyProduct(Millionths a, Millionths b, qint64 divisor = 1);
+inline Millionths millionthsOf(qint64 whole) { return whole * 1000000; }
+// A currency text ("$1,234.56", "($5.00)") to the cent; no value for anything else.
 std::optional<Money> parseMoney(const QString &text);
-double moneyToDouble(Money value);
 
 // "$1,234.56"; negative amounts in brackets: "($5.00)".
 QString formatCurrency(Money value);
-// The amount formatCurrency shows, as a number of dollars to the cent (-5.0 for "($5.00)").
+// The amount formatCurrency shows, as a number of dollars (-5.0 for "($5.00)").
 double shownDollars(Money value);
 inline QString zeroCurrency() { return QStringLiteral("$0.00"); }
 // "#.00": two decimals, no digit before the point below 1 (0.5 -> ".50", 0 -> ".00").

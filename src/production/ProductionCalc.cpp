@@ -157,6 +157,12 @@ QString CalculateTime(const ProductionData &data, const QString &trans, const QS
     return formatHours(static_cast<double>(lines) / average);
 }
 
+QString otherBillingUnits(const ProductionData &data, const QString &practice)
+{
+    const QString units = data.get(practice, QStringLiteral("BillingUnits"));
+    return units.isEmpty() || units == QLatin1String("Lines") ? QString() : units;
+}
+
 QString CalculateRevenue(const ProductionData &data, const QString &doctor, int lines)
 {
     const QStringList practices = data.practices();
@@ -173,36 +179,34 @@ QString CalculateRevenue(const ProductionData &data, const QString &doctor, int 
         }
         if (!doctors.contains(doctor))
             continue;
+        // A rate per page (or any unit but the line) is never multiplied by lines: what such a
+        // practice earns on estimated lines cannot be said.
+        if (!otherBillingUnits(data, p).isEmpty())
+            return QString();
         if (lines == 0)
             return zeroCurrency();
-        const std::optional<double> rate = parseNumber(data.get(p, QStringLiteral("BillingRate")));
-        const std::optional<Money> amount = rate ? toMoney(lines * *rate) : std::nullopt;
-        return amount ? formatCurrency(*amount) : QString();
+        const std::optional<Millionths> rate = parseMillionths(data.get(p, QStringLiteral("BillingRate")));
+        return rate ? formatCurrency(moneyProduct(*rate, millionthsOf(lines))) : QString();
     }
     return result;
 }
 
 QString CalculatePayroll(const ProductionData &data, const QString &trans, int lines, const QString &hours)
 {
-    const std::optional<double> rate = parseNumber(data.get(trans, QStringLiteral("PayRate")));
+    const std::optional<Millionths> rate = parseMillionths(data.get(trans, QStringLiteral("PayRate")));
     const int payType = Values::toInt(data.get(trans, QStringLiteral("PayType"), QStringLiteral("0")));
-    std::optional<double> pay;
     switch (payType) {
     case PayPerLine:
-        if (rate)
-            pay = *rate * lines;
-        break;
+        return rate ? formatCurrency(moneyProduct(*rate, millionthsOf(lines))) : QString();
     case PayHourly:
-        if (const auto h = parseNumber(hours); rate && h)
-            pay = *rate * *h;
-        break;
+        if (const auto h = parseMillionths(hours); rate && h)
+            return formatCurrency(moneyProduct(*rate, *h));
+        return QString();
     case PayOwner:
         return zeroCurrency();
     default:
-        break;
+        return QString();
     }
-    const std::optional<Money> money = pay ? toMoney(*pay) : std::nullopt;
-    return money ? formatCurrency(*money) : QString();
 }
 
 int CalculateLines(const QString &doctor, const QString &length, const QString &units)

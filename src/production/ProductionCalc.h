@@ -50,7 +50,11 @@ int CalculateLines(const ProductionData &data, const QString &doctor, const QStr
                    const QString &units);
 // Estimated typing hours of T for D's lines, "#.00"; empty when it cannot be estimated.
 QString CalculateTime(const ProductionData &data, const QString &trans, const QString &doctor, int lines);
-// The money charged for D's lines, currency form; empty when it cannot be said.
+// The units practice P bills in when they are not lines ("Pages"); empty for a practice billed
+// by the line, or without units, whose rate is taken per line.
+QString otherBillingUnits(const ProductionData &data, const QString &practice);
+// The money charged for D's lines, currency form; empty when it cannot be said (D's practice
+// bills by the page, or its rate is no number).
 QString CalculateRevenue(const ProductionData &data, const QString &doctor, int lines);
 // T's pay for the lines or hours, currency form; empty for pay types that have no such pay.
 QString CalculatePayroll(const ProductionData &data, const QString &trans, int lines, const QString &hours);

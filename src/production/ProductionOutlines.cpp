@@ -1,6 +1,7 @@
 #include "ProductionOutlines.h"
 
 #include "DoctorRecord.h"
+#include "InvoiceLines.h"
 #include "PracticeRecord.h"
 #include "ProductionCalc.h"
 #include "ReportExport.h"
@@ -27,18 +28,9 @@ const QString kNoTrans = QStringLiteral(
 const QStringList kMoneyLabels = {QStringLiteral("Average Revenue"), QStringLiteral("Hourly Rate"),
                                   QStringLiteral("Profit per Hour")};
 
-QString money(double value)
-{
-    const std::optional<Money> m = toMoney(value);
-    return m ? formatCurrency(*m) : zeroCurrency();
-}
-
-// The number a money cell shows.
-QVariant moneyNumber(double value)
-{
-    const std::optional<Money> m = toMoney(value);
-    return m ? shownDollars(*m) : 0.0;
-}
+// A money cell and the number it shows; an amount that cannot be said shows empty.
+QString money(const std::optional<Money> &value) { return value ? formatCurrency(*value) : QString(); }
+QVariant moneyNumber(const std::optional<Money> &value) { return value ? QVariant(shownDollars(*value)) : QVariant(); }
 
 // The numbers of a row whose first `texts` cells are texts.
 QList<QVariant> textCells(int texts) { return QList<QVariant>(texts); }
@@ -74,15 +66,37 @@ OutlineRow row(const QStringList &cells, bool shown = true, bool bold = false, c
     return OutlineRow{cells, shown, bold, false, numbers};
 }
 
-// Money rows: revenue, pay and profit per hour for each transcriptionist.
-void addMoneyRows(Outline &out, const QString &practiceCell, const QString &marker, const QList<double> &revenue,
-                  const QList<double> &pay, bool shown)
+// What one hour of a transcriptionist's typing is paid: the hourly rate, or for a typist paid by
+// the line the lines of that hour at the line rate. A rate per page says nothing about an hour.
+struct HourlyPay
+{
+    Millionths rate = 0;
+    int payType = PayNone;
+
+    std::optional<Money> at(int linesPerHour) const
+    {
+        if (payType == PayPerLine)
+            return moneyProduct(rate, millionthsOf(linesPerHour));
+        if (payType == PayPerPage)
+            return std::nullopt;
+        return moneyProduct(rate, millionthsOf(1));
+    }
+};
+
+// Money rows: revenue, pay and profit per hour for each transcriptionist, from its lines per hour.
+void addMoneyRows(Outline &out, const QString &practiceCell, const QString &marker, const QList<Money> &revenue,
+                  const QList<HourlyPay> &pay, const QList<int> &linesPerHour, bool shown)
 {
     for (int k = 0; k < 3; ++k) {
         QStringList cells{QString(), practiceCell, marker, kMoneyLabels.at(k)};
         QList<QVariant> numbers = textCells(4);
         for (int t = 0; t < revenue.size(); ++t) {
-            const double value = k == 0 ? revenue.at(t) : k == 1 ? pay.at(t) : revenue.at(t) - pay.at(t);
+            const std::optional<Money> hourly = pay.at(t).at(linesPerHour.at(t));
+            std::optional<Money> value = revenue.at(t);
+            if (k == 1)
+                value = hourly;
+            else if (k == 2)
+                value = hourly ? std::optional<Money>(revenue.at(t) - *hourly) : std::nullopt;
             cells.append(money(value));
             numbers.append(moneyNumber(value));
         }
@@ -115,16 +129,22 @@ Outline productionSummary(const SettingsStore &store)
     out.headings = QStringList{QString(), QStringLiteral(" Practice "), QString(), QStringLiteral("Doctor ")} + trans;
 
     const int n = static_cast<int>(trans.size());
-    QList<double> payRate(n), allLines(n), allHours(n), rateSum(n), doctorCount(n);
-    for (int t = 0; t < n; ++t)
-        payRate[t] = parseNumber(store.get(trans[t], QStringLiteral("PayRate"))).value_or(0.0);
+    QList<HourlyPay> pay(n);
+    QList<double> allLines(n), allHours(n);
+    QList<Millionths> rateSum(n);
+    QList<qint64> doctorCount(n);
+    for (int t = 0; t < n; ++t) {
+        pay[t].rate = parseMillionths(store.get(trans[t], QStringLiteral("PayRate"))).value_or(0);
+        pay[t].payType = Values::toInt(store.get(trans[t], QStringLiteral("PayType")));
+    }
 
     const ProductionData data(const_cast<SettingsStore &>(store));
     for (const QString &practice : PracticeRecord::names(store, true)) {
         const QString name = displayName(store, practice);
-        const double billingRate = store.get(practice, QStringLiteral("BillingUnits")) == QLatin1String("Lines")
-                                       ? parseNumber(store.get(practice, QStringLiteral("BillingRate"))).value_or(0.0)
-                                       : 0.0;
+        const Millionths billingRate =
+            store.get(practice, QStringLiteral("BillingUnits")) == QLatin1String("Lines")
+                ? parseMillionths(store.get(practice, QStringLiteral("BillingRate"))).value_or(0)
+                : 0;
         OutlineRow heading = row({QStringLiteral("-"), name, QStringLiteral("*"), QString()}, true, true);
         heading.heading = true;
         out.rows.append(heading);
@@ -136,7 +156,8 @@ Outline productionSummary(const SettingsStore &store)
                 key = doctor;
             QStringList cells{QString(), name, QStringLiteral("+"), doctor};
             QList<QVariant> numbers = textCells(4);
-            QList<double> revenue(n);
+            QList<Money> revenue(n);
+            QList<int> rates(n);
             for (int t = 0; t < n; ++t) {
                 const double l = data.number(trans[t], Values::doctorKey(key, QStringLiteral("RunningTotalLines")));
                 const double h = data.number(trans[t], Values::doctorKey(key, QStringLiteral("RunningTotalTime")));
@@ -152,23 +173,25 @@ Outline productionSummary(const SettingsStore &store)
                 }
                 cells.append(QString::number(rate));
                 numbers.append(rate);
-                revenue[t] = billingRate * rate;
+                rates[t] = rate;
+                revenue[t] = moneyProduct(billingRate, millionthsOf(rate));
             }
             out.rows.append(row(cells, true, false, numbers));
-            addMoneyRows(out, name, QString(), revenue, payRate, false);
+            addMoneyRows(out, name, QString(), revenue, pay, rates, false);
         }
 
         QStringList subtotal{QStringLiteral("+"), QStringLiteral("Practice Subtotals"), QStringLiteral("*"), QString()};
         QList<QVariant> subtotalNumbers = textCells(4);
-        QList<double> revenue(n);
+        QList<Money> revenue(n);
+        QList<int> rates(n);
         for (int t = 0; t < n; ++t) {
-            const int rate = rateOf(lines[t], hours[t]);
-            subtotal.append(QString::number(rate));
-            subtotalNumbers.append(rate);
-            revenue[t] = billingRate * rate;
+            rates[t] = rateOf(lines[t], hours[t]);
+            subtotal.append(QString::number(rates[t]));
+            subtotalNumbers.append(rates[t]);
+            revenue[t] = moneyProduct(billingRate, millionthsOf(rates[t]));
         }
         out.rows.append(row(subtotal, true, true, subtotalNumbers));
-        addMoneyRows(out, QString(), QStringLiteral("*"), revenue, payRate, false);
+        addMoneyRows(out, QString(), QStringLiteral("*"), revenue, pay, rates, false);
     }
 
     OutlineRow total = row({QStringLiteral("-"), QStringLiteral("Grand Total"), QStringLiteral("*"), QString()}, true, true);
@@ -176,16 +199,17 @@ Outline productionSummary(const SettingsStore &store)
     out.rows.append(total);
     QStringList totals{QString(), QStringLiteral("Grand Totals:"), QStringLiteral("*"), QString()};
     QList<QVariant> totalNumbers = textCells(4);
-    QList<double> revenue(n);
+    QList<Money> revenue(n);
+    QList<int> rates(n);
     for (int t = 0; t < n; ++t) {
-        const int rate = rateOf(allLines[t], allHours[t]);
-        const double averageBillingRate = rateSum[t] / (doctorCount[t] == 0 ? 1 : doctorCount[t]);
-        totals.append(QString::number(rate));
-        totalNumbers.append(rate);
-        revenue[t] = averageBillingRate * rate;
+        rates[t] = rateOf(allLines[t], allHours[t]);
+        totals.append(QString::number(rates[t]));
+        totalNumbers.append(rates[t]);
+        // The average billing rate over the doctors typed, times the overall rate.
+        revenue[t] = moneyProduct(rateSum[t], millionthsOf(rates[t]), std::max<qint64>(doctorCount[t], 1));
     }
     out.rows.append(row(totals, true, true, totalNumbers));
-    addMoneyRows(out, QString(), QStringLiteral("*"), revenue, payRate, true);
+    addMoneyRows(out, QString(), QStringLiteral("*"), revenue, pay, rates, true);
     return out;
 }
 
@@ -238,10 +262,13 @@ Outline profitability(SettingsStore &store, QStringList *notes)
         return out;
     out.headings = {QStringLiteral("Doctor"), QStringLiteral("Transcriptionist"), QStringLiteral("Profit")};
 
+    // A pair whose doctor's practice bills by the page has no revenue on lines: it is not ranked
+    // and says why, after every ranked pair.
     struct Ranked
     {
         QString doctor, trans;
-        double value;
+        std::optional<Money> value;
+        QString unranked;
     };
     QList<Ranked> ranked;
     const ProductionData data(store);
@@ -258,6 +285,7 @@ Outline profitability(SettingsStore &store, QStringList *notes)
                                  QLatin1String("Minutes");
             const QString length = minutes ? QStringLiteral("60") : QStringLiteral("2");
             const QString units = minutes ? QStringLiteral("Minutes") : QStringLiteral("Sides");
+            const QString billedBy = otherBillingUnits(data, data.practiceOf(doctor));
             for (const QString &t : trans) {
                 if (Values::toInt(store.get(t, QStringLiteral("Flexibility"))) == TransRecord::kFlexOwner)
                     continue;
@@ -267,20 +295,27 @@ Outline profitability(SettingsStore &store, QStringList *notes)
                 for (qsizetype m = 0; m < matches; ++m) {
                     const int lines = CalculateLines(data, doctor, length, units);
                     const QString hours = CalculateTime(data, t, doctor, lines);
-                    const double revenue = parseNumber(CalculateRevenue(data, doctor, lines)).value_or(0.0);
-                    const std::optional<double> pay = parseNumber(CalculatePayroll(data, t, lines, hours));
-                    double profit = !pay || *pay == 0 ? 0.0 : revenue - *pay;
-                    if (profit < 0)
-                        profit = 0;
-                    const double value = lines == 0 ? 0.0 : profit / lines * 1000.0;
-                    ranked.append({doctor, t, value});
+                    if (!billedBy.isEmpty()) {
+                        ranked.append({doctor, t, std::nullopt, QStringLiteral("Billed by ") + billedBy});
+                        continue;
+                    }
+                    const Money revenue = parseMoney(CalculateRevenue(data, doctor, lines)).value_or(0);
+                    const std::optional<Money> pay = parseMoney(CalculatePayroll(data, t, lines, hours));
+                    const Money profit = !pay || *pay == 0 ? 0 : std::max<Money>(revenue - *pay, 0);
+                    const Money value = lines == 0 ? 0 : Invoice::roundedQuotient(static_cast<__int128>(profit) * 1000, lines);
+                    ranked.append({doctor, t, value, QString()});
                 }
             }
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) { return a.value > b.value; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        if (a.value.has_value() != b.value.has_value())
+            return a.value.has_value();
+        return a.value.value_or(0) > b.value.value_or(0);
+    });
     for (const Ranked &r : ranked)
-        out.rows.append(row({r.doctor, r.trans, money(r.value)}, true, false, textCells(2) << moneyNumber(r.value)));
+        out.rows.append(row({r.doctor, r.trans, r.value ? money(r.value) : r.unranked}, true, false,
+                            textCells(2) << moneyNumber(r.value)));
     return out;
 }
 

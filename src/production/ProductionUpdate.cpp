@@ -31,6 +31,9 @@ bool commitPendingUpdates(SettingsStore &store, QList<PendingProductionUpdate> &
         const QString docTimeKey = Values::doctorKey(doctor, QStringLiteral("Time"));
         const QString docLinesKey = Values::doctorKey(doctor, QStringLiteral("Lines"));
 
+        // One update is read and raised in one batch: another copy of the program raising the
+        // same totals waits for it, and a failure (or a kill) raises none of its four totals.
+        SettingsStore::Batch batch(store);
         const double newHours = storedNumber(store, u.trans, timeKey) + u.hours;
         const double newLength = storedNumber(store, practice, docTimeKey) + u.sides;
         bool ok = true;
@@ -42,6 +45,7 @@ bool commitPendingUpdates(SettingsStore &store, QList<PendingProductionUpdate> &
             const double lines = storedNumber(store, practice, docLinesKey) + u.doctorLines;
             ok = store.save(practice, docTimeKey, plain(newLength)) && store.save(practice, docLinesKey, plain(lines));
         }
+        ok = batch.commit() && ok;
         if (!ok) {
             if (error)
                 *error = QStringLiteral("The production totals of %1/%2 could not be stored.").arg(u.trans, u.doctor);

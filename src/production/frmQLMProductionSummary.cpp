@@ -1,5 +1,6 @@
 #include "frmQLMProductionSummary.h"
 
+#include "ProductionCharts.h"
 #include "ProductionOutlines.h"
 #include "SettingsStore.h"
 #include "Ui.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -110,17 +112,20 @@ frmQLMProductionSummary::frmQLMProductionSummary(QWidget *parent)
     buttons->addWidget(cmdClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
-    layout->addWidget(FGLinesPerHour, 1);
+    chtLinesPerHour = new ChartPanel(QStringLiteral("chtLinesPerHour"), this);
+    layout->addWidget(besideGrid(this, FGLinesPerHour, chtLinesPerHour), 1);
     layout->addLayout(buttons);
-    resize(760, 480);
+    resize(1000, 520);
 
     connect(FGLinesPerHour, &QTableWidget::cellDoubleClicked, this, &frmQLMProductionSummary::toggle);
     connect(chkDetailedReport, &QCheckBox::clicked, this, &frmQLMProductionSummary::chkDetailedReport_Click);
     connect(chkSummaryReport, &QCheckBox::clicked, this, &frmQLMProductionSummary::chkSummaryReport_Click);
     closeButton(this, cmdClose);
 
-    if (!load(*this, *FGLinesPerHour, productionSummary(settings())))
+    const Outline outline = productionSummary(settings());
+    if (!load(*this, *FGLinesPerHour, outline))
         return;
+    chtLinesPerHour->setViews({summarySpeedChart(outline), summaryProfitChart(outline)});
     const int widths[] = {300, 1700, 300, 1500};
     for (int c = 0; c < FGLinesPerHour->columnCount(); ++c) {
         FGLinesPerHour->setColumnWidth(c, twips(c < 4 ? widths[c] : 1000));
@@ -234,8 +239,9 @@ frmQLMProfitability::frmQLMProfitability(QWidget *parent)
     FGProfitability = grid(this, "FGProfitability");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
-    layout->addWidget(FGProfitability, 1);
-    resize(420, 420);
+    chtProfitability = new ChartPanel(QStringLiteral("chtProfitability"), this);
+    layout->addWidget(besideGrid(this, FGProfitability, chtProfitability), 1);
+    resize(860, 480);
 
     QStringList notes;
     const Outline outline = profitability(settings(), &notes);
@@ -243,6 +249,7 @@ frmQLMProfitability::frmQLMProfitability(QWidget *parent)
         msgBox(note);
     if (!load(*this, *FGProfitability, outline))
         return;
+    chtProfitability->setData(profitabilityChart(outline));
     FGProfitability->resizeColumnsToContents();
     FGProfitability->setColumnWidth(0, twips(700));
     FGProfitability->setColumnWidth(2, twips(1700));

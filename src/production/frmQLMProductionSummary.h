@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartPanel.h"
 #include "ChildForm.h"
 #include "ReportExport.h"
 
@@ -14,8 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 // "Lines Per Hour": each tracked transcriptionist's speed per doctor and what it is worth,
-// as an outline of practices, doctors and money rows.
-class frmQLMProductionSummary : public ChildForm, public ExportableGrid
+// as an outline of practices, doctors and money rows, with a chart of them beside it.
+class frmQLMProductionSummary : public ChildForm, public ExportableGrid, public ExportablePanel
 {
     Q_OBJECT
 
@@ -24,6 +25,8 @@ public:
 
     QLabel *lblHeading = nullptr;
     QTableWidget *FGLinesPerHour = nullptr;
+    // Lines per hour per transcriptionist for each doctor, or profit per hour.
+    ChartPanel *chtLinesPerHour = nullptr;
     QCheckBox *chkDetailedReport = nullptr;
     QCheckBox *chkSummaryReport = nullptr;
     QPushButton *cmdPrint = nullptr;
@@ -45,6 +48,7 @@ public:
 
 protected:
     const QTableWidget *exportGrid() const override { return FGLinesPerHour; }
+    const ChartPanel *exportPanel() const override { return chtLinesPerHour; }
 };
 
 // "Doctor's Avg. Lines": lines per side (or per 30 minutes) of every active doctor.
@@ -74,8 +78,9 @@ protected:
     const QTableWidget *exportGrid() const override { return FGLinesPerUnit; }
 };
 
-// "Profitability Report": every doctor/transcriptionist pair by profit on 1000 lines.
-class frmQLMProfitability : public ChildForm, public ExportableGrid
+// "Profitability Report": every doctor/transcriptionist pair by profit on 1000 lines, with the
+// ranking as a chart beside it.
+class frmQLMProfitability : public ChildForm, public ExportableGrid, public ExportablePanel
 {
     Q_OBJECT
 
@@ -84,10 +89,12 @@ public:
 
     QLabel *lblHeading = nullptr;
     QTableWidget *FGProfitability = nullptr;
+    ChartPanel *chtProfitability = nullptr;
 
     // File > "Export…": the rows shown.
     QString exportName() const override;
 
 protected:
     const QTableWidget *exportGrid() const override { return FGProfitability; }
+    const ChartPanel *exportPanel() const override { return chtProfitability; }
 };

@@ -143,7 +143,7 @@ bool LettersLabels::processFile(int row)
             }
             m_form.setStatus(QStringLiteral("Processing Dictation Summary Sheet..."));
             DictationSummaryOptions options;
-            options.programFolder = Places::programFolder();
+            options.programFolder = Places::supportFolder();
             options.doctorFullName = doctor.fullName;
             options.coverLetterRule = m_site.hasCoverLetterRule(doctor.initials);
             ProcessDictationSummarySheet(m_word, doc, data, options);
@@ -242,11 +242,11 @@ QString LettersLabels::formLetterOf(const ExtractedData::Row &row, const Doctor 
     if (m_site.hasOwnFormLetters(doctor.initials)) {
         const bool initial = row[ExtractedData::AppointmentDescription].compare(QLatin1String("INITIAL EVALUATION"),
                                                                                Qt::CaseInsensitive) == 0;
-        return QDir(Places::programFolder())
-            .filePath(QStringLiteral("QLM ") + doctor.initials + (initial ? QStringLiteral(" Form") : QStringLiteral(" FU Form")));
+        return Places::supportFile(QStringLiteral("QLM ") + doctor.initials
+                                   + (initial ? QStringLiteral(" Form") : QStringLiteral(" FU Form")));
     }
     const QString folder = settings().get(Values::kSettings, QStringLiteral("FormLetterFolder"), Places::programFolder());
-    return QDir(folder).filePath(doctor.formLetterFile);
+    return Places::fileIn(folder, doctor.formLetterFile);
 }
 
 int LettersLabels::projectFileWith(const QString &mark) const
@@ -315,7 +315,7 @@ LettersLabels::Made LettersLabels::projectDocument(Document &doc, int row, const
     }
     const QString templateName = QStringLiteral("QLM ") + what + QStringLiteral(".dot");
     try {
-        doc = m_word.addFromTemplate(QDir(Places::programFolder()).filePath(templateName));
+        doc = m_word.addFromTemplate(Places::supportFile(templateName));
     } catch (const WordError &e) {
         if (e.number() != WordError::FileNotFound)
             throw;

@@ -59,7 +59,7 @@ Formatter::Formatter(WordApp &word, Options options)
 
 bool Formatter::databaseReady(bool access, bool createData)
 {
-    if (!access || QFileInfo::exists(Places::supportFile(kDatabaseFile)))
+    if (!access || QFileInfo::exists(Places::privateFile(kDatabaseFile)))
         return true;
     const QString folder = Places::programFolder();
     const QString notHere = QStringLiteral("The QLM Database is not in the same directory as the QLM program.\n\n"

@@ -18,6 +18,18 @@ const QString kNoteFormatMissing =
     QStringLiteral("You have not set up the multiple page format information for this doctor.");
 const QString kFormatMissing = QStringLiteral("You have not set up multiple page format information for this doctor.");
 const QString kSimpleContinued = QStringLiteral("Continued...");
+// One step of indent: a default tab stop of a Word document, half an inch.
+constexpr double kIndentStep = 36.0;
+
+// The selection's paragraphs moved one step to the right; with `hanging`, all lines but the first.
+void indentOneStep(Selection &s, bool hanging)
+{
+    Indents indents = s.indents();
+    indents.left += kIndentStep;
+    if (hanging)
+        indents.firstLine = -kIndentStep;
+    s.setIndents(indents);
+}
 
 // The items of a table note read from the doctor's cells besides the name and the date.
 const QList<QPair<QString, ExtractedData::Field>> kCellItems = {
@@ -525,15 +537,19 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
 {
     Selection s = sel();
     s.setRange(breakAt, breakAt);
-    // 6. Split the paragraph at the break point.
+    // 6. Split the paragraph at the break point. The rest of a numbered item goes on as the same
+    // item: no number of its own, indented one step.
+    bool indentRest = false;
     if (headSize > 0 && !atLineStart(breakAt)) {
         s.typeParagraph();
         OfficeSteps::step([&] {
             const QString next = m_doc.range(s.start(), s.start() + 1);
             Selection item = sel();
             item.setRange(s.start(), s.start());
-            if (item.countNumberedItems() > 0 && !(next.size() == 1 && next.at(0).isLower()))
+            if (item.countNumberedItems() > 0 && !(next.size() == 1 && next.at(0).isLower())) {
                 item.removeNumbers();
+                indentRest = true;
+            }
         });
     }
     const int typedFrom = s.start();
@@ -596,6 +612,13 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
         typed.setRange(typedFrom, typedTo);
         typed.removeNumbers();
     });
+    // The head's paragraphs were split off the item's rest, so the rest is indented only now.
+    if (indentRest)
+        OfficeSteps::step([&] {
+            Selection rest = sel();
+            rest.setRange(typedTo, typedTo);
+            indentOneStep(rest, false);
+        });
     m_charsAdded = typedTo - breakAt;
     m_end += m_charsAdded;
     s.setRange(typedTo, typedTo);
@@ -612,6 +635,7 @@ void PageBreaks::compactCopies(int from)
     {
         int start, end;
         QString replacement;
+        bool joined;
     };
     QList<Span> spans;
     int at = int(text.indexOf(u'\r')) + 1; // the addresses start on the line after "Cc:"
@@ -625,10 +649,11 @@ void PageBreaks::compactCopies(int from)
         QString address = text.mid(at, end - at);
         QString compact = address;
         compact.remove(u'\t');
-        if (compact.count(u'\r') >= 2)
+        const bool joined = compact.count(u'\r') >= 2;
+        if (joined)
             compact.replace(QStringLiteral("\r"), QStringLiteral(", "));
         if (compact != address)
-            spans.append({from + at, from + end, compact});
+            spans.append({from + at, from + end, compact, joined});
         at = end;
     }
     // From the last address back, so the earlier positions stay valid.
@@ -638,6 +663,9 @@ void PageBreaks::compactCopies(int from)
             s.setRange(it->start, it->end);
             s.setText(it->replacement);
             m_end += int(it->replacement.size()) - (it->end - it->start);
+            // A joined address that wraps shows its further lines one tab in.
+            if (it->joined)
+                indentOneStep(s, true);
         });
     }
 }

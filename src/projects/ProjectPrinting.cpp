@@ -128,7 +128,7 @@ void ProjectPrinter::run()
         return;
     if (!setupReady() || !planFiles() || !choosePrinter())
         return;
-    if (m_settings.doctorBreak && !QFileInfo::exists(QDir(Places::programFolder()).filePath(kBreakPage))) {
+    if (m_settings.doctorBreak && !QFileInfo::exists(Places::supportFile(kBreakPage))) {
         Messages::missingSupportFile(kBreakPage);
         return;
     }
@@ -439,7 +439,7 @@ bool ProjectPrinter::printBreakPage(const QString &doctor)
 {
     Document page;
     try {
-        page = m_word.addFromTemplate(QDir(Places::programFolder()).filePath(kBreakPage));
+        page = m_word.addFromTemplate(Places::supportFile(kBreakPage));
         FindOptions f = OfficeSteps::find(QStringLiteral("<Doctor>"), true, Wrap::Continue, true);
         f.replacement = doctor;
         page.selection().replaceAll(f);

@@ -142,7 +142,11 @@ TemplatePrinter::Result print(frmQLMProductionReport &form, WordApp &word)
 
 TemplatePrinter::Result print(frmQLMProductionSummary &form, WordApp &word)
 {
-    return TemplatePrinter(word).print(summaryReport(), summarySections(*form.FGLinesPerHour));
+    TemplateReport report = summaryReport();
+    // The chart as shown prints after the grid's pages.
+    if (form.chtLinesPerHour && form.chtLinesPerHour->hasChart())
+        report.appendix << Charts::printDocument(form.chtLinesPerHour->current());
+    return TemplatePrinter(word).print(report, summarySections(*form.FGLinesPerHour));
 }
 
 TemplatePrinter::Result print(frmQLMDoctorAvgLines &form, WordApp &word)

@@ -2,7 +2,9 @@
 
 #include "Messages.h"
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "ProgressWindow.h"
+#include "SafeSave.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +40,15 @@ bool step(const TemplateReport &report, F &&f)
         Messages::errorHandler(report.operation, e.number(), e.description());
         return false;
     }
+}
+
+// A working document is the program's own file: its user's alone before a row is typed into
+// it. The office keeps the mode of a file it saves over.
+void makePrivate(const QString &file)
+{
+    QString why;
+    if (!PrivateFiles::restrict(file, &why))
+        throw WordError(WordError::CommandFailed, why);
 }
 
 void keepRepainting() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -130,11 +141,29 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
     const QString kept = QDir(folder).filePath(report.workingName + QStringLiteral(".doc"));
     const QString temporary = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(".doc"));
     const QString pageCopy = QDir(folder).filePath(QStringLiteral(".~") + report.workingName + QStringLiteral(" page.doc"));
-    struct RemovePageCopy
+    // The working copies go on every path; the one kept has been renamed away by then.
+    struct RemoveWorkingCopies
     {
-        QString path;
-        ~RemovePageCopy() { QFile::remove(path); }
-    } removePageCopy{pageCopy};
+        QStringList paths;
+        ~RemoveWorkingCopies()
+        {
+            for (const QString &path : paths)
+                QFile::remove(path);
+        }
+    } removeWorkingCopies{{pageCopy, temporary}};
+    // The appendix documents as the report's own format, which the office inserts as it does a page copy.
+    QStringList appendix;
+    for (int i = 0; i < report.appendix.size(); ++i) {
+        const QString flat = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.fodt").arg(report.workingName).arg(i + 1));
+        const QString path = QDir(folder).filePath(QStringLiteral(".~%1 appendix %2.doc").arg(report.workingName).arg(i + 1));
+        removeWorkingCopies.paths << flat << path;
+        QString error;
+        if (!SafeSave::saveWhole(flat, report.appendix[i], &error)) {
+            Messages::errorHandler(report.operation, 0, error);
+            return Result::Failed;
+        }
+        appendix << path;
+    }
     for (int attempt = 1;; ++attempt) {
         Document doc;
         try {
@@ -145,12 +174,24 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
                     for (const auto &[placeholder, value] : report.placeholders)
                         replaceEverywhere(doc.selection(), placeholder, value);
                     doc.saveAs(pageCopy);
+                    makePrivate(pageCopy);
                     doc.saveAs(temporary);
+                    makePrivate(temporary);
                     doc.selection().homeKey(Unit::Story);
                 }))
                 return Result::Failed;
             step(report, [&] { doc.lockLayout(); });
             fill(doc, report, sections, pageCopy);
+            for (const QString &path : std::as_const(appendix))
+                step(report, [&] {
+                    Document part = m_word.open(path.left(path.size() - 3) + QStringLiteral("fodt"));
+                    part.saveAs(path);
+                    part.close(false);
+                    Selection sel = doc.selection();
+                    sel.endKey(Unit::Story);
+                    sel.insertBreak();
+                    sel.insertFile(path);
+                });
             step(report, [&] { doc.unlockLayout(); });
             const Result printed = printDocument(doc, report);
             if (!keep(doc, temporary, kept, report))

@@ -26,7 +26,8 @@
 // reached newPageAt starts a new page and the count becomes countAfterBreak. On the new page the
 // report's pageLead lines (if any) come first, then the line. Reports printed in several parts
 // with their own heading values (the production summary's groups of columns) pass sections: each
-// section begins on a fresh template copy with the page number back at 1.
+// section begins on a fresh template copy with the page number back at 1. Documents of the
+// report's appendix (its charts) follow the last page, each on a new page.
 //
 // The printer shows the progress window, the print dialog, the cancel question, the no-data,
 // missing-template and completion messages and "We have a problem in <operation>!" for errors.
@@ -71,6 +72,9 @@ struct TemplateReport
     // Lines typed at the top of every page after the first, before the line at `index` of the
     // section being printed.
     std::function<QList<PrintLine>(int index)> pageLead;
+    // Flat ODF text documents added after the last page, each beginning a page of its own: the
+    // report's charts.
+    QList<QByteArray> appendix = {};
 };
 
 class TemplatePrinter

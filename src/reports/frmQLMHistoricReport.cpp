@@ -1,5 +1,6 @@
 #include "frmQLMHistoricReport.h"
 
+#include "HistoricChart.h"
 #include "InputRules.h"
 #include "Messages.h"
 #include "Places.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -179,9 +181,10 @@ frmQLMHistoricReport::frmQLMHistoricReport(WordApp &word, QWidget *parent) : Chi
     buttons->addWidget(cmdClose);
     buttons->addStretch();
     top->addLayout(buttons);
+    chtHistoric = new ChartPanel(QStringLiteral("chtHistoric"), this);
     auto *all = new QVBoxLayout(this);
     all->addLayout(top);
-    all->addWidget(FG1, 1);
+    all->addWidget(besideGrid(this, FG1, chtHistoric), 1);
 
     connect(optTrans, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(); });
     connect(optDoctor, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(); });
@@ -322,6 +325,7 @@ void frmQLMHistoricReport::ResetDoctorFlexGrid() { resetGrid(); }
 // The grid cleared to one empty row under the headings of the current order.
 void frmQLMHistoricReport::resetGrid()
 {
+    showChart({}, false);
     const QStringList h = HistoricReport::headings(fields());
     FG1->clear();
     FG1->setColumnCount(int(h.size()));
@@ -444,6 +448,7 @@ void frmQLMHistoricReport::cmdRun_Click()
     if (!error.isEmpty())
         Messages::errorHandler(kRunError, 0, error);
     HistoricReport::sort(rows, fields());
+    showChart(rows, true);
     if (rows.size() < 2) {
         fillGrid(rows);
         return;
@@ -460,6 +465,21 @@ void frmQLMHistoricReport::cmdRun_Click()
         }
     for (int r = 0; r < rows.size(); ++r)
         setShown(r, shown[r]);
+}
+
+void frmQLMHistoricReport::showChart(const QList<Row> &rows, bool ran)
+{
+    if (!chtHistoric)
+        return;
+    const QDate start = dtpStartDate->date();
+    const QDate end = dtpEndDate->date();
+    QList<Charts::ChartData> views;
+    for (const HistoricReport::Period period : {HistoricReport::Period::Week, HistoricReport::Period::Month}) {
+        views << HistoricReport::chart(rows, fields(), type(), start, end, period);
+        if (!ran)
+            views.last().emptyText = QStringLiteral("Choose the selection and click OK: the chart shows the lines it finds.");
+    }
+    chtHistoric->setViews(views);
 }
 
 void frmQLMHistoricReport::toggle(int row, int column)
@@ -549,6 +569,8 @@ void frmQLMHistoricReport::Print()
     const QList<PrintLine> lines = HistoricReport::printLines(rows, shownRows(), fields(), type(), &rowOfLine);
     TemplateReport report = HistoricReport::report(fields(), type(), dtpStartDate->date(), dtpEndDate->date());
     report.pageLead = [&](int index) { return HistoricReport::pageLead(rows.value(rowOfLine.value(index))); };
+    if (chtHistoric->hasChart())
+        report.appendix << Charts::printDocument(chtHistoric->current());
     TemplatePrinter(m_word).print(report, lines);
 }
 

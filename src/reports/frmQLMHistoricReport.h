@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartPanel.h"
 #include "ChildForm.h"
 #include "HistoricReport.h"
 #include "QlmDatabase.h"
@@ -16,8 +17,8 @@ class WordApp;
 
 // "QLM - Historic Reports": the billing history over a range of dates as a three-level outline
 // (the first three fields of the chosen order), with subtotals, collapsible headings, summary and
-// detailed views, printed through its template.
-class frmQLMHistoricReport : public ChildForm, public ExportableReport
+// detailed views, printed through its template; beside it a chart of the lines per week or month.
+class frmQLMHistoricReport : public ChildForm, public ExportableReport, public ExportablePanel
 {
     Q_OBJECT
 
@@ -50,6 +51,8 @@ public:
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdClose = nullptr;
     QTableWidget *FG1 = nullptr;
+    // Lines per week or per month (its picker), one line per item of the first level.
+    ChartPanel *chtHistoric = nullptr;
 
     void LoadPractices();
     void LoadDoctors();
@@ -70,8 +73,13 @@ public:
     ReportExport::Table exportTable() const override;
     QString exportName() const override;
 
+protected:
+    const ChartPanel *exportPanel() const override { return chtHistoric; }
+
 private:
     HistoricReport::Type type() const;
+    // The chart of the rows a run read (`ran`), or of no run yet.
+    void showChart(const QList<HistoricReport::Row> &rows, bool ran);
     QStringList fields() const;
     void resetGrid();
     void fillGrid(const QList<HistoricReport::Row> &rows);

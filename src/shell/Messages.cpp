@@ -31,7 +31,7 @@ bool settingsSaved(bool saved, const QString &operation, const QString &mark)
 QString missingSupportFileText(const QString &fileName)
 {
     return QStringLiteral("'") + fileName + QStringLiteral("' is not in:\n\n")
-        + QDir::toNativeSeparators(Places::programFolder()) + QStringLiteral("\n\n'") + fileName
+        + QDir::toNativeSeparators(Places::supportFolder()) + QStringLiteral("\n\n'") + fileName
         + QStringLiteral("' must be in the same directory as 'Quillmate'");
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -112,6 +114,18 @@ public:
         dialog.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
+        // Choosing another kind of file ("PDF Document (*.pdf)") changes the name's ending to it.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)"));
+            const QString suffix = pattern.match(filter).captured(1);
+            if (suffix.isEmpty())
+                return;
+            dialog.setDefaultSuffix(suffix);
+            const QString typed = dialog.selectedFiles().value(0);
+            const QFileInfo info(typed);
+            if (!typed.isEmpty() && !info.isDir() && !info.completeBaseName().isEmpty())
+                dialog.selectFile(info.completeBaseName() + u'.' + suffix);
+        });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().first();

@@ -85,6 +85,25 @@ public:
     virtual QString exportName() const = 0;
 };
 
+// What a window showing a chart offers File > "Export…" besides its grid: the chart it shows
+// now, as a PNG, SVG or PDF file.
+class ExportableChart
+{
+public:
+    virtual ~ExportableChart() = default;
+    // False while the window shows no chart with something to draw.
+    virtual bool canExportChart() const = 0;
+    // The file name the save dialog proposes, without its ending.
+    virtual QString chartExportName() const = 0;
+    // Writes the chart to `fileName`, the format by its ending ("png", "svg", "pdf"); false with
+    // the reason in `error`, the file then left as it was.
+    virtual bool exportChart(const QString &fileName, QString *error) const = 0;
+};
+
+// The save dialog's filters of a chart, in the order offered.
+inline const QStringList kChartExportFilters = {QStringLiteral("PNG Image (*.png)"), QStringLiteral("SVG Image (*.svg)"),
+                                                QStringLiteral("PDF Document (*.pdf)")};
+
 // A window whose report is one grid with its headings in row 0, exported as it shows.
 class ExportableGrid : public ExportableReport
 {

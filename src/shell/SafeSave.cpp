@@ -17,10 +17,14 @@ bool writeAll(QIODevice &device, const QByteArray &bytes)
     return true;
 }
 
-bool saveWhole(const QString &fileName, const QByteArray &bytes, QString *error)
+bool saveWhole(const QString &fileName, const QByteArray &bytes, QString *error, Access access)
 {
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && writeAll(file, bytes) && file.flush() && file.commit())
+    // The temporary file is narrowed before the first byte goes in.
+    const auto narrowed = [&] {
+        return access != Access::Private || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    if (file.open(QIODevice::WriteOnly) && narrowed() && writeAll(file, bytes) && file.flush() && file.commit())
         return true;
     if (error) {
         *error = file.errorString();

@@ -155,7 +155,9 @@ QList<Record> decode(const QByteArray &bytes)
 
 bool write(const SettingsStore &store, const QString &fileName, QString *error)
 {
-    return SafeSave::saveWhole(fileName, encode(collect(store)), error);
+    // The backup holds the password hashes and every practice's terms: its user's alone,
+    // wherever it is put.
+    return SafeSave::saveWhole(fileName, encode(collect(store)), error, SafeSave::Access::Private);
 }
 
 int restore(SettingsStore &store, const QString &fileName, QString *error, int *errorNumber)

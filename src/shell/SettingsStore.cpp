@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "Places.h"
+#include "PrivateFiles.h"
 #include "SharedDatabase.h"
 
 #include <QDir>
@@ -135,7 +136,16 @@ struct SettingsStore::Impl
 
 void SettingsStore::Impl::openFile()
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // The store holds password hashes, pay and patient-facing data: its folder and its files are
+    // its user's alone, whatever the umask. SQLite gives its journal files the store's own mode.
+    QString why;
+    if (!PrivateFiles::makeFolder(QFileInfo(fileName).absolutePath(), &why) || !PrivateFiles::makeFile(fileName, &why)
+        || !PrivateFiles::restrict(fileName + QStringLiteral("-wal"), &why)
+        || !PrivateFiles::restrict(fileName + QStringLiteral("-shm"), &why)) {
+        errorNumber = 14; // SQLITE_CANTOPEN
+        error = why;
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(fileName);
     // Another copy of the program may be writing: wait for its lock instead of failing at once.
@@ -293,8 +303,7 @@ SettingsStore::Batch::Batch(SettingsStore &store)
             d.batchFailed = true;
         return;
     }
-    // The server takes its locks row by row as the batch writes. A connection lost before the
-    // batch begins may be tried again, as a single save may.
+    // A connection lost before the batch begins may be tried again, as a single save may.
     while (!d.run(QStringLiteral("BEGIN"))) {
         if (!SharedDatabase::connectionLost(d.db()) || !SharedDatabase::askRetry(d.target, d.error)) {
             d.batchFailed = true;
@@ -302,6 +311,10 @@ SettingsStore::Batch::Batch(SettingsStore &store)
         }
         SharedDatabase::reconnect(d.db(), nullptr);
     }
+    // The write lock at once, as on a file: a batch that reads a value and saves it raised (a
+    // running total) must not read what another workstation is about to change. Reads go on.
+    if (!d.run(QStringLiteral("LOCK TABLE settings IN SHARE ROW EXCLUSIVE MODE")))
+        d.batchFailed = true;
 }
 
 SettingsStore::Batch::~Batch()

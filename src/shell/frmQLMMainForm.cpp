@@ -30,6 +30,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 frmQLMMainForm *g_instance = nullptr;
@@ -122,11 +124,13 @@ void frmQLMMainForm::updateFileItems()
 
 void frmQLMMainForm::updateExportItem()
 {
-    const auto *report = dynamic_cast<const ExportableReport *>(m_shuttingDown ? nullptr : activeChild());
+    ChildForm *form = m_shuttingDown ? nullptr : activeChild();
+    const auto *report = dynamic_cast<const ExportableReport *>(form);
+    const auto *chart = dynamic_cast<const ExportableChart *>(form);
     QAction *item = action(QStringLiteral("mnuExport"));
-    const bool exportable = report && report->canExport();
+    const bool exportable = (report && report->canExport()) || (chart && chart->canExportChart());
     item->setEnabled(exportable);
-    item->setToolTip(exportable ? QString() : report ? kNoRowsToExport : kNoReportToExport);
+    item->setToolTip(exportable ? QString() : report || chart ? kNoRowsToExport : kNoReportToExport);
 }
 
 frmQLMMainForm::~frmQLMMainForm()
@@ -256,6 +260,10 @@ void frmQLMMainForm::buildMenus()
     addItem(reports, QStringLiteral("mnuTransDirectory"), QStringLiteral("Print Trans Phone/Fax Directory"), {QStringLiteral("DoctorTransDirectory")});
     addItem(reports, QStringLiteral("mnuReferringDoctorReport"), QStringLiteral("Referring Doctor Report"), {QStringLiteral("ReferringDoctorReport")});
     addItem(reports, QStringLiteral("mnuHistoricReports"), QStringLiteral("Historic Reports"), {QStringLiteral("HistoricReports")});
+    reports->addSeparator();
+    // Billing per week, the waiting work and the typists' speeds in charts. It shows revenue and
+    // pay, as the production summary does, so the same permission opens it.
+    addItem(reports, QStringLiteral("mnuOfficeGlance"), QStringLiteral("Office at a &Glance"), {QStringLiteral("ProductionSummary")});
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -524,9 +532,14 @@ void frmQLMMainForm::filePrint()
 
 void frmQLMMainForm::fileExport()
 {
-    auto *report = dynamic_cast<ExportableReport *>(activeChild());
-    if (!report || !report->canExport()) {
-        msgBox(report ? kNoRowsToExport : kNoReportToExport);
+    ChildForm *form = activeChild();
+    auto *report = dynamic_cast<ExportableReport *>(form);
+    auto *chart = dynamic_cast<ExportableChart *>(form);
+    // The grid as CSV; the chart the window shows as a picture or a PDF page.
+    const bool grid = report && report->canExport();
+    const bool picture = chart && chart->canExportChart();
+    if (!grid && !picture) {
+        msgBox(report || chart ? kNoRowsToExport : kNoReportToExport);
         return;
     }
     static QString lastFolder;
@@ -534,20 +547,31 @@ void frmQLMMainForm::fileExport()
         lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(lastFolder).isDir())
         lastFolder = QDir::homePath();
+    QStringList filters;
+    if (grid)
+        filters << QStringLiteral("CSV Files (*.csv)");
+    if (picture)
+        filters << kChartExportFilters;
+    filters << QStringLiteral("All Files (*)");
     Ui::FileRequest request;
     request.title = QStringLiteral("Export");
     request.folder = lastFolder;
-    request.fileName = QDir(lastFolder).filePath(report->exportName() + QStringLiteral(".csv"));
-    request.filter = QStringLiteral("CSV Files (*.csv);;All Files (*)");
-    request.defaultSuffix = QStringLiteral("csv");
+    request.defaultSuffix = grid ? QStringLiteral("csv") : QStringLiteral("png");
+    request.fileName = QDir(lastFolder).filePath((grid ? report->exportName() : chart->chartExportName())
+                                                 + u'.' + request.defaultSuffix);
+    request.filter = filters.join(QStringLiteral(";;"));
     const QString fileName = ui().saveFile(request);
     if (fileName.isEmpty())
         return;
     lastFolder = QFileInfo(fileName).absolutePath();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool chartSuffix = QStringList{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")}.contains(suffix);
+    const bool asChart = picture && (chartSuffix || !grid);
     QString error;
-    if (!ReportExport::save(fileName, report->exportTable(), &error)) {
-        msgBox(QStringLiteral("The report was not exported to %1.\n\n%2")
-                   .arg(QDir::toNativeSeparators(fileName), error),
+    const bool saved = asChart ? chart->exportChart(fileName, &error) : ReportExport::save(fileName, report->exportTable(), &error);
+    if (!saved) {
+        msgBox(QStringLiteral("The %1 was not exported to %2.\n\n%3")
+                   .arg(asChart ? QStringLiteral("chart") : QStringLiteral("report"), QDir::toNativeSeparators(fileName), error),
                QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
@@ -629,7 +653,22 @@ bool frmQLMMainForm::startUp()
     } else {
         blnAccess = true;
     }
+    showGlanceAtStart();
     return true;
+}
+
+void frmQLMMainForm::showGlanceAtStart()
+{
+    const QString command = QStringLiteral("mnuOfficeGlance");
+    if (!Values::isChecked(settings().get(Values::kSettings, kShowGlanceAtStart)) || !isAvailable(command))
+        return;
+    // Without the permission the window quietly stays closed: nobody asked for it just now.
+    const QStringList keys = m_commands.value(command).permissions;
+    if (PermissionsActive && !std::any_of(keys.begin(), keys.end(), [this](const QString &key) {
+            return Users::hasPermission(settings(), CurrentUser, key);
+        }))
+        return;
+    openWindow(command);
 }
 
 void frmQLMMainForm::updateWindowMenu()

@@ -41,6 +41,9 @@ public:
     // (the login was cancelled).
     bool startUp();
 
+    // The "Settings" key that opens "Office at a Glance" at start ("1"), set in the options.
+    static inline const QString kShowGlanceAtStart = QStringLiteral("ShowGlanceAtStart");
+
     // ---- program-wide state ----
     bool PermissionsActive = false;
     QString CurrentUser;
@@ -132,7 +135,8 @@ private:
     void fileSave();
     void fileSaveAs();
     void filePrint();
-    // File > "Export…": the active report window's grid as a CSV file.
+    // File > "Export…": the active report window's grid as a CSV file, or the chart it shows as
+    // a PNG, SVG or PDF file.
     void fileExport();
     void updateExportItem();
     void helpContents();
@@ -140,6 +144,8 @@ private:
     void updateWindowMenu();
     void updateFileItems();
     bool closeReportWindows(QList<QPointer<ChildForm>> &windows);
+    // Opens "Office at a Glance" when the Options say so and the user may see it.
+    void showGlanceAtStart();
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -213,6 +213,9 @@ QWidget *frmQLMOptions::buildCompanyTab()
     form->addRow(QStringLiteral("Default Initials (for files created by QLM)"), txtDefaultInitials);
     form->addRow(QStringLiteral("Default Name (for files created by QLM)"), txtDefaultName);
     form->addRow(chkAccess);
+    chkShowGlanceAtStart = checkBox(QStringLiteral("chkShowGlanceAtStart"),
+                                    QStringLiteral("Show Office at a Glance when Quillmate starts"), page);
+    form->addRow(chkShowGlanceAtStart);
 
     // The company's initials stand for it as the typist and are always lower case.
     onChange(txtDefaultInitials, lowerCase);
@@ -425,6 +428,7 @@ void frmQLMOptions::loadSettings()
     txtDefaultInitials->setText(get("DefaultInitials", QStringLiteral("qlm")));
     txtDefaultName->setText(get("DefaultName", QStringLiteral("Quillmate")));
     chkAccess->setChecked(get("Access", QStringLiteral("False")) != QLatin1String("False"));
+    chkShowGlanceAtStart->setChecked(Values::isChecked(store.get(kSettings, frmQLMMainForm::kShowGlanceAtStart)));
 
     check(chkDoctorBreak, "DoctorBreak");
     check(chkPrintQuestionPagesFirst, "PrintQuestionPagesFirst");
@@ -652,6 +656,7 @@ void frmQLMOptions::okClicked()
     save("WebSiteAddress", txtWebSiteAddress->text());
     save("DefaultInitials", txtDefaultInitials->text());
     save("DefaultName", txtDefaultName->text());
+    store.save(kSettings, frmQLMMainForm::kShowGlanceAtStart, Values::checkValue(chkShowGlanceAtStart->isChecked()));
 
     for (int row = kFixedRows; row < FG1->rowCount(); ++row)
         store.save(FG1->item(row, 0)->text(), QStringLiteral("PracticeFolder"), location(*FG1, row));

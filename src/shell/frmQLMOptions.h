@@ -41,6 +41,7 @@ public:
     QLineEdit *txtDefaultInitials;
     QLineEdit *txtDefaultName;
     QCheckBox *chkAccess;
+    QCheckBox *chkShowGlanceAtStart; // "Office at a Glance" opens when the program starts
 
     // Print
     QCheckBox *chkDoctorBreak;

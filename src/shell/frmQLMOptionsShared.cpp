@@ -204,7 +204,7 @@ void frmQLMOptions::copyToShared()
                QMessageBox::No) != QMessageBox::Yes)
         return;
     const SettingsStore local(Places::settingsFile());
-    if (!SharedDatabase::copyWorkstation(connection.db(), local, Places::supportFile(kDatabaseFile), &why)) {
+    if (!SharedDatabase::copyWorkstation(connection.db(), local, Places::privateFile(kDatabaseFile), &why)) {
         msgBox(QStringLiteral("Nothing was copied to the shared office database:\n\n%1").arg(why.trimmed()),
                QMessageBox::Ok, QMessageBox::Warning, kTitle);
         return;

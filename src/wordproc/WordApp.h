@@ -196,6 +196,14 @@ private:
     std::shared_ptr<wordproc_detail::DocState> d;
 };
 
+// A paragraph's indents in points: where its lines start from the margin, and where its first
+// line starts against the others (negative: the first line hangs out to the left).
+struct Indents
+{
+    double left = 0;
+    double firstLine = 0;
+};
+
 class Selection
 {
 public:
@@ -244,6 +252,8 @@ public:
     int paragraphCount() const;
     void removeNumbers();
     int countNumberedItems() const;
+    Indents indents() const;                 // of the selection's first paragraph
+    void setIndents(const Indents &indents); // every paragraph the selection touches
 
     Statistics statistics() const; // of the selected range
     int pageCount() const;         // pages the selected range spans (statistics().pages without the line walk)

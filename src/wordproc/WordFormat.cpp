@@ -2,6 +2,8 @@
 
 #include "WordAppDetail.h"
 
+#include <cmath>
+
 using namespace wordproc_detail;
 
 template <class T>
@@ -153,5 +155,35 @@ int Selection::countNumberedItems() const
                 ++n;
         }
         return n;
+    });
+}
+
+// Points against the model's hundredths of a millimetre.
+static double pointsOf(sal_Int32 hundredthsMm) { return hundredthsMm * 72.0 / 2540.0; }
+static sal_Int32 hundredthsMmOf(double points) { return sal_Int32(std::lround(points * 2540.0 / 72.0)); }
+
+Indents Selection::indents() const
+{
+    return onDoc(d, [&] {
+        Indents out;
+        const auto paragraphs = selectedParagraphs(*d);
+        if (paragraphs.empty())
+            return out;
+        sal_Int32 left = 0, firstLine = 0;
+        paragraphs.front()->getPropertyValue("ParaLeftMargin") >>= left;
+        paragraphs.front()->getPropertyValue("ParaFirstLineIndent") >>= firstLine;
+        out.left = pointsOf(left);
+        out.firstLine = pointsOf(firstLine);
+        return out;
+    });
+}
+
+void Selection::setIndents(const Indents &indents)
+{
+    onChange(d, [&] {
+        for (const auto &p : selectedParagraphs(*d)) {
+            p->setPropertyValue("ParaLeftMargin", Any(hundredthsMmOf(indents.left)));
+            p->setPropertyValue("ParaFirstLineIndent", Any(hundredthsMmOf(indents.firstLine)));
+        }
     });
 }

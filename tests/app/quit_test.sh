@@ -101,7 +101,7 @@ run_once() {
     local profile="$work/profile-$1" temp="$work/tmp-$1"
     mkdir -p "$profile" "$temp" "$work/runtime-$1"
     chmod 700 "$work/runtime-$1"
-    XDG_CONFIG_HOME="$profile" XDG_RUNTIME_DIR="$work/runtime-$1" TMPDIR="$temp" "$program" >"$work/out-$1.log" 2>&1 &
+    XDG_CONFIG_HOME="$profile" XDG_DATA_HOME="$profile/data" XDG_RUNTIME_DIR="$work/runtime-$1" TMPDIR="$temp" "$program" >"$work/out-$1.log" 2>&1 &
     pid=$!
 
     # The first start offers the demonstration office: "Set up my own office" (Alt+S); then the

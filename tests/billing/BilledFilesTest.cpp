@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -109,6 +110,24 @@ TEST_F(FileMoveTest, AcrossFileSystemsTheWholeFileArrives)
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no copy left behind
 }
 
+TEST_F(FileMoveTest, AMovedDocumentKeepsItsModeWhateverTheUmask)
+{
+    // Within the file system and, where there is a second one, across it: the office shares its
+    // documents 0640 among its staff, and neither a private umask nor the copy changes that.
+    QTemporaryDir other(QStringLiteral("/dev/shm/qlm-mode-XXXXXX"));
+    const auto restore = qScopeGuard([before = ::umask(077)] { ::umask(before); });
+    QDir().mkpath(path("archive"));
+    for (const QString &folder : {path("archive"), other.isValid() ? other.path() : path("archive")}) {
+        const QString from = make("shared.doc", "shared note");
+        ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0640), 0);
+        const QString to = QDir(folder).filePath("shared.doc");
+        ASSERT_EQ(FileMove::move(from, to, true, nullptr), FileMove::Result::Moved) << folder.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << folder.toStdString();
+    }
+}
+
 class BilledFilesTest : public OfficeTest
 {
 protected:
@@ -188,24 +207,32 @@ TEST_F(BilledFilesTest, ANameClashIsAskedAboutEveryWay)
                           "Would you like to replace the existing file?";
     const QString duplicate = "Would you like to save '6-5 smith.doc'\n\nas 'Duplicate 6-5 smith.doc'?";
     const QString archived = QDir(yearFolder()).filePath("6-5 smith.doc");
+    const QString duplicated = QDir(yearFolder()).filePath("Duplicate 6-5 smith.doc");
     const struct
     {
         QList<Ui::Button> answers;
+        bool duplicateThere;
         QByteArray archivedAfter;
         bool stillInTemp;
         QStringList yearFiles;
     } cases[] = {
-        {{QMessageBox::No, QMessageBox::No}, "old", true, {"6-5 smith.doc"}},
-        {{QMessageBox::No, QMessageBox::Yes}, "old", false, {"6-5 smith.doc", "Duplicate 6-5 smith.doc"}},
-        {{QMessageBox::Yes}, contents(morganNote()), false, {"6-5 smith.doc"}},
+        {{QMessageBox::No, QMessageBox::No}, false, "old", true, {"6-5 smith.doc"}},
+        {{QMessageBox::No, QMessageBox::Yes}, false, "old", false, {"6-5 smith.doc", "Duplicate 6-5 smith.doc"}},
+        {{QMessageBox::Yes}, false, contents(morganNote()), false, {"6-5 smith.doc"}},
+        // The duplicate's name is taken too: the next free name, both old files untouched.
+        {{QMessageBox::No, QMessageBox::Yes}, true, "old", false,
+         {"6-5 smith.doc", "Duplicate (2) 6-5 smith.doc", "Duplicate 6-5 smith.doc"}},
     };
     for (const auto &c : cases) {
         QDir(path("archive")).removeRecursively();
         QDir().mkpath(yearFolder());
-        QFile old(archived);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
+        for (const QString &name : {archived, c.duplicateThere ? duplicated : QString()}) {
+            if (name.isEmpty())
+                continue;
+            QFile old(name);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
         QFile::remove(inTemp("6-5 smith.doc"));
         put(morganNote(), "6-5 smith.doc");
 
@@ -221,6 +248,10 @@ TEST_F(BilledFilesTest, ANameClashIsAskedAboutEveryWay)
         QStringList files = QDir(yearFolder()).entryList(QDir::Files);
         files.sort();
         EXPECT_EQ(files, c.yearFiles);
+        if (c.duplicateThere) {
+            EXPECT_EQ(contents(duplicated), "old");
+            EXPECT_EQ(contents(QDir(yearFolder()).filePath("Duplicate (2) 6-5 smith.doc")), contents(morganNote()));
+        }
     }
 }
 

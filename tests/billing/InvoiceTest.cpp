@@ -85,6 +85,10 @@ TEST(InvoiceMoney, TextsAreUsCurrencyAndGroupedNumbers)
     EXPECT_EQ(rateText(*parseMillionths("1")), "1.00");
     EXPECT_EQ(rateText(*parseMillionths("0.12345")), "0.1235");
     EXPECT_EQ(parseMillionths("1,234.5"), 1234500000);
+    // A seventh decimal of 5 or more rounds the sixth up.
+    EXPECT_EQ(parseMillionths("0.0000005"), 1);
+    EXPECT_EQ(parseMillionths("0.0000004"), 0);
+    EXPECT_EQ(parseMillionths("0.1234565"), 123457);
     for (const char *bad : {"", "abc", "1.2.3", "$5", "12,34"})
         EXPECT_FALSE(parseMillionths(bad).has_value()) << bad;
 }
@@ -159,18 +163,23 @@ TEST(InvoicePlan, PagesHoldAtMost34Rows)
     EXPECT_EQ(p.pages[1].size(), 6);
     EXPECT_EQ(p.pages[1].last().cells.first(), "7/10/2003");
 
-    // A date of 33 doctors, then another date: its subtotal, gap and first line do not fit
-    // below row 33 and go to page 2 together; no page is overfilled.
-    ReportRows rows;
-    for (int i = 0; i < 33; ++i)
-        rows.append(doc("6/1/2003", QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')), QString("f%1.doc").arg(i), 10));
-    rows.append(doc("6/2/2003", "A", "g.doc", 10));
-    p = plan(linesFromReport(report(rows), false), terms(true, false), *parseMillionths("0.10"));
-    ASSERT_EQ(p.pages.size(), 2);
-    EXPECT_EQ(p.pages[0].size(), 33);
-    ASSERT_EQ(p.pages[1].size(), 4);
-    EXPECT_EQ(cells(p.pages[1][0]).mid(0, 3), QStringList({"6/1/2003", "Subtotal", "330"}));
-    EXPECT_EQ(cells(p.pages[1][3]).mid(0, 3), QStringList({"6/2/2003", "Subtotal", "10"}));
+    // A date of 32 or 33 doctors, then another date: the subtotal, gap and first line of the
+    // next group (3 rows) do not fit below row 32 or 33 and go to page 2 together; no page is
+    // overfilled.
+    for (const int first : {32, 33}) {
+        SCOPED_TRACE(first);
+        ReportRows rows;
+        for (int i = 0; i < first; ++i)
+            rows.append(doc("6/1/2003", QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')), QString("f%1.doc").arg(i), 10));
+        rows.append(doc("6/2/2003", "A", "g.doc", 10));
+        p = plan(linesFromReport(report(rows), false), terms(true, false), *parseMillionths("0.10"));
+        ASSERT_EQ(p.pages.size(), 2);
+        EXPECT_EQ(p.pages[0].size(), first);
+        ASSERT_EQ(p.pages[1].size(), 4);
+        EXPECT_EQ(cells(p.pages[1][0]).mid(0, 3), QStringList({"6/1/2003", "Subtotal", QString::number(10 * first)}));
+        EXPECT_EQ(cells(p.pages[1][2]).mid(0, 3), QStringList({"6/2/2003", "A", "10"}));
+        EXPECT_EQ(cells(p.pages[1][3]).mid(0, 3), QStringList({"6/2/2003", "Subtotal", "10"}));
+    }
 }
 
 // ------------------------------------------------------------------------------ the window

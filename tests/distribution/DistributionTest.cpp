@@ -162,11 +162,11 @@ TEST_F(DistributionTest, TheBestRankedTakesTheDoctorAndEqualProfitsGoByListOrder
     m_trans[1].typeIfNeeded = {"False", "True"}; // Bob types XY only if needed
     receive("ABC", "1", "Sides", 3);
     receive("XY", "2");
-    QHash<QString, double> profits;
+    QHash<QString, std::optional<Money>> profits;
     const auto ranking = SetProfitRanking(m_work, m_trans, data(), profits);
     ASSERT_EQ(ranking.size(), 6);
     EXPECT_EQ(ranking[0].trans, 1);
-    EXPECT_DOUBLE_EQ(ranking[0].profit, 100.0);
+    EXPECT_EQ(ranking[0].profit, 10000); // $160.00 - $60.00 on 1000 lines
     EXPECT_EQ(ranking[1].trans, 2);
 
     EXPECT_EQ(distribute(), Outcome::Distributed);
@@ -182,6 +182,42 @@ TEST_F(DistributionTest, TheBestRankedTakesTheDoctorAndEqualProfitsGoByListOrder
     EXPECT_EQ(displayMoney(m_work.totals.profit), "$61.40");
 }
 
+// A practice billed $4.25 a page beside one billed $0.16 a line: the page rate is never
+// multiplied by lines, so its doctor ranks after every pair with a profit and its files show no
+// profit; they are still given out.
+TEST_F(DistributionTest, APagePracticeIsRankedAfterThePairsWithAProfit)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "Practice", "Pages,Alpha");
+    s.save("Alpha", "BillingUnits", "Lines");
+    s.save("Pages", "Doctors", "PG");
+    s.save("Pages", "BillingUnits", "Pages");
+    s.save("Pages", "BillingRate", "4.25");
+    s.save("Pages", "PGLines", "96"); // 48 lines a side
+    s.save("Pages", "PGTime", "2");
+    m_trans = {trans("aa-Ann", FlexNoLimit, "", UnitsNone, {"PG", "ABC"})};
+    receive("PG", "2");
+    receive("ABC", "1");
+    QHash<QString, std::optional<Money>> profits;
+    const auto ranking = SetProfitRanking(m_work, m_trans, data(), profits);
+    ASSERT_EQ(ranking.size(), 2);
+    EXPECT_EQ(ranking[0].doctor, "ABC");
+    EXPECT_EQ(ranking[0].profit, 8000); // $160.00 - $80.00 on 1000 lines
+    EXPECT_EQ(ranking[1].doctor, "PG");
+    EXPECT_EQ(ranking[1].profit, std::nullopt); // not $4,250.00 - $80.00
+
+    EXPECT_EQ(distribute(), Outcome::Distributed);
+    ASSERT_EQ(planSize(0), 2);
+    const PlanFile &pg = m_work.plans[0].files[1];
+    EXPECT_EQ(pg.file[ColDoctor], "PG");
+    EXPECT_EQ(pg.lines, 96);
+    EXPECT_EQ(displayMoney(pg.payroll), "$7.68");
+    EXPECT_EQ(displayMoney(pg.profit), ""); // not 96 x $4.25 - $7.68 = $400.32
+    // ABC's 138 lines earn $22.08 and pay $11.04; the Daily Summary pays both files.
+    EXPECT_EQ(displayMoney(m_work.plans[0].summary.profit), "$11.04");
+    EXPECT_EQ(displayMoney(m_work.plans[0].summary.payroll), "$18.72");
+}
+
 TEST_F(DistributionTest, AnOwnerIsNeverRankedButGivesFilesToWhoIsShort)
 {
     m_trans = {trans("oo-Owner", FlexOwner, "", UnitsNone, {"ABC"}),
@@ -190,7 +226,7 @@ TEST_F(DistributionTest, AnOwnerIsNeverRankedButGivesFilesToWhoIsShort)
         planned(0, "ABC", "1");
     receive("XY", "1/2");
     receive("ABC", "1/4"); // nobody ticked may type it: Rita does not, the owner is never ranked
-    QHash<QString, double> profits;
+    QHash<QString, std::optional<Money>> profits;
     EXPECT_EQ(SetProfitRanking(m_work, m_trans, data(), profits).size(), 1);
 
     m_ui->expectMessage(noTranscriptionistText("ABC"));

@@ -127,7 +127,7 @@ TEST_F(DistributeWorkWindow, ASaveThatFailsWhileClosingKeepsTheWindowAndItsWork)
     ASSERT_EQ(WorkPlanFile::write(file(), {entry(9999, "", "12-13 ABC", "ABC", "1", "Sides")}), "");
     auto form = open();
     form->cmdDistributeWork->click();
-    Places::setProgramFolder(path("gone")); // the file can no longer be written
+    Places::setProgramFolder(file() + "/gone"); // the file can no longer be written
 
     const QString question = "You have made changes to the Work Data.\n\nWould you like to save this data before exiting?";
     m_ui->expectMessage(question, QMessageBox::Yes).expectMessageContaining("could not be saved");

@@ -157,7 +157,6 @@ TEST_F(BillingInfoTest, TheTaxRateTakesSixTypedCharactersButKeepsItsFormattedRat
     m_ui->expectMessage(QStringLiteral("Acme Medical has been updated."));
     b->cmdSave->click();
     EXPECT_EQ(get(s, QStringLiteral("TaxRate")), QStringLiteral("150.00%"));
-    EXPECT_DOUBLE_EQ(BillingInfo::load(store(), s).taxFraction(), 1.5);
 }
 
 TEST_F(BillingInfoTest, PagesDisablesTheCountDetailsButKeepsTheStoredOptions)

@@ -61,19 +61,24 @@ TEST_F(InitialDataTest, TransDataReplacesTheHeldValuesWhenConfirmed)
     EXPECT_EQ(stored("jd-Jane", "ABRunningTotalTime"), "8.5");
 
     // Held figures: No keeps them, Yes replaces them.
-    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        const char *lines, *hours;
+    } cases[] = {{QMessageBox::No, "1200", "8.5"}, {QMessageBox::Yes, "600", "2"}};
+    for (const auto &c : cases) {
         pick("jd-Jane", {"jd-Jane"});
         pick("AB", {"AB", "CD"});
         m_ui->expectInput("600");
         m_ui->expectInput("2");
-        m_ui->expectMessage(kConfirmJane, answer);
+        m_ui->expectMessage(kConfirmJane, c.answer);
         UpdateInitialTransData();
         const auto &asked = m_ui->last();
         EXPECT_EQ(asked.title, "Confirm Change");
         EXPECT_EQ(asked.defaultButton, QMessageBox::No);
+        EXPECT_EQ(stored("jd-Jane", "ABRunningTotalLines"), c.lines) << c.answer;
+        EXPECT_EQ(stored("jd-Jane", "ABRunningTotalTime"), c.hours) << c.answer;
     }
-    EXPECT_EQ(stored("jd-Jane", "ABRunningTotalLines"), "600");
-    EXPECT_EQ(stored("jd-Jane", "ABRunningTotalTime"), "2");
 }
 
 TEST_F(InitialDataTest, CancellingEndsTheCommandStoringNothing)
@@ -115,6 +120,22 @@ TEST_F(InitialDataTest, CancellingEndsTheCommandStoringNothing)
     UpdateInitialDoctorData();
     EXPECT_FALSE(settings().hasKey("Smith", "CDLines"));
     EXPECT_FALSE(settings().hasKey("Smith", "CDTime"));
+}
+
+TEST_F(InitialDataTest, DoctorDataIsKeptWhenTheChangeIsNotConfirmed)
+{
+    settings().save("Smith", "ABLines", "900");
+    settings().save("Smith", "ABTime", "6.5");
+    pick("AB", {"AB", "CD"});
+    m_ui->expectInput("100");
+    m_ui->expectInput("2");
+    m_ui->expectMessage("There is already data saved for AB.\nIf you continue you will overwrite the existing "
+                        "data.\n\nDo you want to continue?",
+                        QMessageBox::No);
+    UpdateInitialDoctorData();
+    EXPECT_EQ(m_ui->last().title, "Confirm Change");
+    EXPECT_EQ(stored("Smith", "ABLines"), "900");
+    EXPECT_EQ(stored("Smith", "ABTime"), "6.5");
 }
 
 TEST_F(InitialDataTest, DoctorLengthInMinutesIsStoredInSides)

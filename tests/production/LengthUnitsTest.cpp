@@ -83,14 +83,21 @@ TEST(NumberForms, HoursAndCurrency)
     EXPECT_EQ(formatHours(12), "12.00");
     EXPECT_EQ(formatHours(-0.25), "-.25");
 
-    EXPECT_EQ(formatCurrency(*toMoney(40)), "$40.00");
-    EXPECT_EQ(formatCurrency(*toMoney(1234567.891)), "$1,234,567.89");
-    EXPECT_EQ(formatCurrency(*toMoney(-5)), "($5.00)");
-    EXPECT_EQ(formatCurrency(*toMoney(0.125)), "$0.13");
+    // Money in whole cents: a product of two exact decimals is rounded once, halves away from zero.
+    EXPECT_EQ(formatCurrency(4000), "$40.00");
+    EXPECT_EQ(formatCurrency(123456789), "$1,234,567.89");
+    EXPECT_EQ(formatCurrency(-500), "($5.00)");
     EXPECT_EQ(formatCurrency(0), "$0.00");
+    EXPECT_EQ(moneyProduct(*parseMillionths("0.125"), millionthsOf(1)), 13);
+    EXPECT_EQ(moneyProduct(*parseMillionths("-0.125"), millionthsOf(1)), -13);
+    EXPECT_EQ(moneyProduct(*parseMillionths("0.004951"), millionthsOf(1)), 0); // not first to 0.0050, then 0.01
+    EXPECT_EQ(moneyProduct(*parseMillionths("0.15"), millionthsOf(131), 2), 983); // 0.15 x 131 / 2 = 9.825
 
-    EXPECT_EQ(*parseMoney("$1,234.56"), 12345600);
-    EXPECT_EQ(*parseMoney("($5.00)"), -50000);
+    EXPECT_EQ(*parseMoney("$1,234.56"), 123456);
+    EXPECT_EQ(*parseMoney("($5.00)"), -500);
+    EXPECT_EQ(*parseMoney(".5"), 50);
+    for (const char *bad : {"", "abc", "$", "1.2.3", "--5"})
+        EXPECT_FALSE(parseMoney(bad).has_value()) << bad;
     EXPECT_DOUBLE_EQ(*parseNumber(".50"), 0.5);
     EXPECT_DOUBLE_EQ(*parseNumber("1."), 1.0);
     EXPECT_FALSE(parseNumber("").has_value());

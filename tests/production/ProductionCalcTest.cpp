@@ -142,14 +142,26 @@ TEST_F(ProductionCalcTest, RevenueFromTheFirstPracticeListingTheDoctor)
     settings().save("Alpha", "BillingRate", "0.16");
     settings().save("Settings", "Practice", "Gamma,Alpha,Beta");
     EXPECT_EQ(CalculateRevenue("ZZ", 1000), "$200.00");
+    // A practice billed $4.25 a page earns nothing that lines can tell: no value, never 1000 x 4.25.
+    settings().save("Beta", "BillingRate", "4.25");
+    settings().save("Beta", "BillingUnits", "Pages");
+    EXPECT_EQ(CalculateRevenue("ZZ", 1000), "");
+    EXPECT_EQ(CalculateRevenue("ZZ", 0), "");
+    settings().save("Beta", "BillingUnits", "Lines");
+    EXPECT_EQ(CalculateRevenue("ZZ", 96), "$408.00");
 }
 
 TEST_F(ProductionCalcTest, PayrollByPayType)
 {
     EXPECT_EQ(CalculatePayroll("jd-Jane", 500, ".00"), "$40.00"); // per line, 0.08
+    // The exact product is rounded once: $0.004951 a line is under half a cent.
+    settings().save("jd-Jane", "PayRate", "0.004951");
+    EXPECT_EQ(CalculatePayroll("jd-Jane", 1, ".00"), "$0.00");
+    EXPECT_EQ(CalculatePayroll("jd-Jane", 101, ".00"), "$0.50");
     settings().save("jd-Jane", "PayType", "1");
     settings().save("jd-Jane", "PayRate", "$12.50");
     EXPECT_EQ(CalculatePayroll("jd-Jane", 500, "2.50"), "$31.25");
+    EXPECT_EQ(CalculatePayroll("jd-Jane", 500, ".01"), "$0.13"); // 0.125, halves away from zero
     EXPECT_EQ(CalculatePayroll("jd-Jane", 500, ""), "");
     settings().save("jd-Jane", "PayType", "2");
     EXPECT_EQ(CalculatePayroll("jd-Jane", 500, "2.50"), "$0.00");

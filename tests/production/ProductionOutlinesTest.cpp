@@ -86,7 +86,31 @@ TEST_F(ProductionOutlinesTest, SummaryRatesAndWhatTheyAreWorth)
     EXPECT_EQ(totals.mid(4), QStringList({"131", "180"}));
     const QStringList revenue = o.rows[o.rows.size() - 3].cells;
     EXPECT_EQ(revenue.mid(3), QStringList({"Average Revenue", "$9.83", "$27.00"}));
+    // The profit agrees to the cent with the figures above it: $9.83 - $10.00, not 9.825 - 10.
+    EXPECT_EQ(o.rows.last().cells.mid(3), QStringList({"Profit per Hour", "($0.17)", "$17.00"}));
     EXPECT_TRUE(o.rows.last().shown);
+}
+
+// A typist paid by the line earns her lines per hour at the line rate an hour; a rate per page
+// says nothing about an hour, so neither pay nor profit per hour is shown.
+TEST_F(ProductionOutlinesTest, HourlyPayOfTypistsPaidByTheLineOrPage)
+{
+    settings().save("kb-Kim", "PayType", "3");
+    settings().save("kb-Kim", "PayRate", "$0.09");
+    settings().save("jd-Jane", "PayType", "4");
+    const Outline o = productionSummary(settings());
+    ASSERT_TRUE(o.problem.isEmpty());
+    // CD: Kim types 900 lines in 5 hours, 180 an hour: $27.00 billed at 0.15, $16.20 paid at 0.09.
+    ASSERT_EQ(o.rows[5].cells.mid(3), QStringList({"CD", "0", "180"}));
+    EXPECT_EQ(o.rows[6].cells.mid(3), QStringList({"Average Revenue", "$0.00", "$27.00"}));
+    EXPECT_EQ(o.rows[7].cells.mid(3), QStringList({"Hourly Rate", "", "$16.20"}));
+    EXPECT_EQ(o.rows[8].cells.mid(3), QStringList({"Profit per Hour", "", "$10.80"}));
+    // AB, which Kim never typed: no lines, no pay.
+    EXPECT_EQ(o.rows[3].cells.value(5), "$0.00");
+    const QStringList pay = o.rows[o.rows.size() - 2].cells;
+    EXPECT_EQ(pay.mid(3), QStringList({"Hourly Rate", "", "$16.20"}));
+    EXPECT_FALSE(o.rows[o.rows.size() - 2].numbers.value(4).isValid());
+    EXPECT_EQ(o.rows[o.rows.size() - 2].numbers.value(5).toDouble(), 16.2);
 }
 
 TEST_F(ProductionOutlinesTest, SummaryFoldsAndItsTickBoxes)
@@ -157,6 +181,37 @@ TEST_F(ProductionOutlinesTest, OpeningWithoutPracticesOrTypists)
     m_ui->expectMessage("There are no Practices setup.\nPlease go to the Practice Information screen, then try again.");
     frmQLMDoctorAvgLines averages;
     EXPECT_TRUE(averages.blnUnloadForm);
+}
+
+// A practice billed $4.25 a page against one billed $0.10 a line: the page rate is never
+// multiplied by lines; its pairs are left out of the ranking, say so, and come last.
+TEST_F(ProductionOutlinesTest, ProfitabilityLeavesPageBilledPracticesOutOfTheRanking)
+{
+    SettingsStore &s = settings();
+    s.save("Settings", "Practice", "Pages,Smith");
+    s.save("Pages", "BillingRate", "4.25");
+    s.save("Pages", "PGLines", "960"); // 48 lines a side: 96 lines an hour of dictation
+    s.save("Pages", "PGTime", "20");
+    s.save("Smith", "BillingRate", "0.10");
+    s.save("Smith", "Doctors", "AB");
+    s.save("Smith", "ABLines", "2000"); // 200 lines a side: 400 lines
+    s.save("Smith", "ABTime", "10");
+    s.save("Settings", "Trans", "lo-Low");
+    s.save("lo-Low", "PayType", "1");
+    s.save("lo-Low", "PayRate", "8.00");
+    s.save("lo-Low", "AbleToType", "PG,AB");
+    for (const char *d : {"PG", "AB"}) {
+        s.save("lo-Low", QString(d) + "RunningTotalLines", "1000"); // 100 lines an hour
+        s.save("lo-Low", QString(d) + "RunningTotalTime", "10");
+    }
+    const Outline o = profitability(s);
+    ASSERT_TRUE(o.problem.isEmpty());
+    QList<QStringList> rows;
+    for (const OutlineRow &r : o.rows)
+        rows.append(r.cells);
+    // AB: $40.00 - $32.00 on 400 lines = $20.00 per 1000. PG is not $4,170.00 (96 x 4.25 - $7.68).
+    EXPECT_EQ(rows, (QList<QStringList>{{"AB", "lo-Low", "$20.00"}, {"PG", "lo-Low", "Billed by Pages"}}));
+    EXPECT_FALSE(o.rows[1].numbers.value(2).isValid());
 }
 
 TEST_F(ProductionOutlinesTest, ProfitabilityRanksPairsByProfitPerThousandLines)

@@ -1,6 +1,7 @@
 #include "ProductionUpdate.h"
 
 #include "QlmTest.h"
+#include "StoreFaults.h"
 #include "SettingsStore.h"
 
 using namespace Production;
@@ -110,6 +111,17 @@ TEST_F(ProductionUpdateTest, PendingUpdatesAreAppliedOnce)
 
     ASSERT_TRUE(commitPendingUpdates(s, pending));
     EXPECT_EQ(s.get("jd-Jane", "ABRunningTotalLines"), "1300");
+    EXPECT_EQ(s.get("Smith", "ABTime"), "4.75");
+
+    // An update whose doctor part cannot be stored raises none of its totals and stays queued.
+    refuseSavesOf(s.fileName(), "ABLines");
+    pending = {{"jd-Jane", "Smith", "AB", 100, 1, 0.5, 100}};
+    QString error;
+    EXPECT_FALSE(commitPendingUpdates(s, pending, &error));
+    EXPECT_EQ(error, "The production totals of jd-Jane/AB could not be stored.");
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(s.get("jd-Jane", "ABRunningTotalLines"), "1300");
+    EXPECT_EQ(s.get("jd-Jane", "ABRunningTotalTime"), "7");
     EXPECT_EQ(s.get("Smith", "ABTime"), "4.75");
 }
 

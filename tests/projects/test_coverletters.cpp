@@ -7,8 +7,10 @@
 #include "PrintedPdf.h"
 #include "ProjectTest.h"
 #include "SiteCorrections.h"
+#include "frmQLMLabelCorrection.h"
 
 #include <QRegularExpression>
+#include <QTextEdit>
 
 namespace {
 
@@ -239,6 +241,28 @@ TEST_F(CoverLettersTest, LabelsWithoutLettersAskAboutListedSurnamesAndLettersGet
     const QString jrm = flat(printed("12-3 morgan letter jrm labels - qlm.doc").join(" "));
     for (const char *text : {"JRM Labels", "Angela Ross, M.D.", "15 Center Street", "Springfield, IL 62703"})
         EXPECT_TRUE(jrm.contains(text)) << text << "\n" << jrm.toStdString();
+}
+
+// A label showing more lines than its address had (a long line wrapping) or more than five lines
+// goes to the correction window; a label that fits does not.
+TEST_F(CoverLettersTest, LabelsThatDoNotFitOpenTheCorrectionWindow)
+{
+    settings().save("Lakeside Family Practice", "KLLabelsNotes", "1");
+    const QStringList six = {"Dr. Alan Baker, MD", "Springfield Clinic", "Department of Surgery", "Suite 400",
+                             "200 Oak Street", "Springfield, IL 62701"};
+    const QStringList wide = {"Dr. Bartholomew Worthington-Smithson", "1 Main St.", "Springfield, IL 62702"};
+    const QStringList fits = {"Dr. Carol Dunn", "5 Elm St.", "Springfield, IL 62703"};
+    add({noteFile("12-4 kl.doc", note("adams, walter", {six, wide, fits}, "03/12/26", "KL/mk"))});
+    m_ui->expectSaveFile(saved("12-4 KL Labels - QLM.doc"));
+    QStringList corrected;
+    for (int i = 0; i < 2; ++i)
+        m_ui->expectDialog("frmQLMLabelCorrection", [&corrected](QDialog &d) {
+            corrected.append(static_cast<frmQLMLabelCorrection &>(d).rtbLabelCorrection->toPlainText().section('\n', 0, 0));
+            return int(QDialog::Rejected);
+        });
+    run();
+    EXPECT_EQ(corrected, QStringList({"Dr. Alan Baker, MD", "Dr. Bartholomew Worthington-Smithson"}));
+    EXPECT_EQ(row(0)[frmQLMProjectForm::ColLabels], "4");
 }
 
 TEST_F(CoverLettersTest, ATableNoteReadsTheDoctorsCellsAndMarksWhatIsMissing)

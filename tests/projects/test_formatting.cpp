@@ -7,6 +7,8 @@
 #include "ProjectTest.h"
 
 
+#include <QRegularExpression>
+
 #include <csignal>
 
 namespace {
@@ -38,6 +40,40 @@ QByteArray tableNote(int columns, int paragraphs, const QString &patient, const 
     body += "<text:p>" + escaped(reference) + "</text:p>";
     return flatOdt("<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\""
                    + QByteArray::number(columns) + "\"/>" + rows + "</table:table>" + body);
+}
+
+QByteArray p(const QString &text) { return "<text:p>" + escaped(text) + "</text:p>"; }
+
+// A note whose lines are paragraphs of one line each: a five-column table (patient name, date),
+// the lines "Line 1 of the plan." to "Line <lines> of the plan.", then `tail`.
+QByteArray linesBody(int lines, const QByteArray &tail)
+{
+    QByteArray rows;
+    for (const QString &first : {QStringLiteral("Smith, John"), QStringLiteral("03/12/26")}) {
+        rows += "<table:table-row>";
+        for (int c = 1; c <= 5; ++c)
+            rows += "<table:table-cell>" + p(c == 1 ? first : QStringLiteral("x%1").arg(c)) + "</table:table-cell>";
+        rows += "</table:table-row>";
+    }
+    QByteArray body = "<table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\"5\"/>" + rows +
+                      "</table:table>";
+    for (int i = 1; i <= lines; ++i)
+        body += p(QStringLiteral("Line %1 of the plan.").arg(i));
+    return body + tail;
+}
+
+// A numbered list style "L1" for list items.
+const QByteArray kNumberedList =
+    "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" style:num-suffix=\".\""
+    " style:num-format=\"1\"><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+    "<style:list-level-label-alignment text:label-followed-by=\"listtab\" text:list-tab-stop-position=\"0.25in\""
+    " fo:text-indent=\"-0.25in\" fo:margin-left=\"0.25in\"/></style:list-level-properties>"
+    "</text:list-level-style-number></text:list-style>";
+
+// How many of the numbered lines a printed page shows.
+int planLines(const QString &page)
+{
+    return int(page.count(QRegularExpression(QStringLiteral("Line \\d+ of the plan\\."))));
 }
 
 } // namespace
@@ -273,4 +309,130 @@ TEST_F(FormatTest, SiteCorrectionsApplyOnlyToTheConfiguredPractice)
     EXPECT_EQ(m_ui->last().title, "Caution! Remove address?");
     EXPECT_EQ(word().document("12-5 morgan.doc").text().replace(u'\r', u'|'),
               "PATIENT: Ann Lee|Seen .||Dr. Martin Hale|200 Oak Street|Springfield, IL 62701||Dr. Angela Ross|||JRM/jd");
+}
+
+// The spacing practices get an empty line after each dated entry's line and one above the line
+// before each rule of 31 underscores.
+TEST_F(FormatTest, SpacingPracticesGetEmptyLinesAfterDatesAndAboveSignatureRules)
+{
+    doctor("JRM", "NotePage2s", "0");
+    SiteCorrections site;
+    site.spacingPractices = {"Lakeside Family Practice"};
+    ASSERT_TRUE(site.save(settings()));
+    const QString file = typed("12-4 morgan.doc", {"PATIENT: Ann Lee", "03/12/03 - Seen today.", "Doing well.",
+                                                   "04/02/03 - Seen again.", "Still well.", "Signed by",
+                                                   "_______________________________", "JRM/jd"});
+    format({file});
+    EXPECT_EQ(word().document("12-4 morgan.doc").text().replace(u'\r', u'|'),
+              "PATIENT: Ann Lee|03/12/03 - Seen today.||Doing well.|04/02/03 - Seen again.||Still well.||Signed by|"
+              "_______________________________|JRM/jd");
+}
+
+// A table note whose doctor has no multiple-page format is reported once and stays whole.
+TEST_F(FormatTest, ATableNoteWithoutAFormatIsReportedAndLeftWhole)
+{
+    doctor("JRM", "MultiPageNoteFormat", "None");
+    add({fromFlat("12-4 morgan.doc", tableNote(6, 20, "Smith, John", "JRM/jd"))});
+    m_ui->expectMessage("You have not set up the multiple page format information for this doctor.");
+    form->cmdSelectAll->click();
+    form->cmdFormat->click();
+    const QStringList pages = printed("12-4 morgan.doc");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_FALSE(pages[0].contains("Continued"));
+    EXPECT_FALSE(pages[1].contains("Page 2"));
+    EXPECT_EQ(word().document("12-4 morgan.doc").property(DocProperty::Comments), "0");
+}
+
+// A minimum of lines for the new page moves the break up: a note running three lines and its
+// reference onto page 2 takes 5 lines over without a minimum, 14 and the reference with 15.
+TEST_F(FormatTest, NoteLinesMinMovesTheBreakUp)
+{
+    doctor("JRM", "MultiPageNoteFormat", "None"); // the simple head of a five-column table
+    const struct
+    {
+        const char *minimum, *file;
+        int lines;
+    } cases[] = {{"0", "12-4 a.doc", 5}, {"15", "12-4 b.doc", 14}};
+    for (const auto &c : cases) {
+        doctor("JRM", "NoteLinesMin", c.minimum);
+        format({fromFlat(c.file, flatOdt(linesBody(53, p("JRM/jd"))))});
+        const QStringList pages = printed(c.file);
+        ASSERT_EQ(pages.size(), 2) << c.minimum;
+        EXPECT_TRUE(pages[1].contains("Page 2")) << c.minimum;
+        EXPECT_EQ(planLines(pages[1]), c.lines) << c.minimum;
+        EXPECT_EQ(planLines(pages[0]) + planLines(pages[1]), 53) << c.minimum;
+    }
+}
+
+// A copy-to block running onto page 2 is compacted first: each address of three or more lines
+// becomes one paragraph joined with ", " whose wrapped lines stand one tab in; the note then
+// fits on its page and is not broken.
+TEST_F(FormatTest, ACopyToBlockIsCompactedWithItsWrappedLinesTabbedIn)
+{
+    doctor("JRM", "MultiPageNoteFormat", "None");
+    doctor("JRM", "NoteLinesMin", "0");
+    QByteArray tail = p("JRM/jd") + p("") + p("Cc:");
+    for (const char *line : {"Dr. Bartholomew Alexander Worthington-Smithson, MD", "Department of Cardiovascular Medicine and Surgery",
+                                "1234 University Hospital Boulevard, Suite 1200", "Springfield, IL 62701", "Dr. Carol Dunn",
+                                "\t5 Elm St.", "\tSpringfield, IL 62703", "Mercy Hospital", "2 Oak Ave., Dover, DE 19901"})
+        tail += p(QString::fromUtf8(line));
+    format({fromFlat("12-4 morgan.doc", flatOdt(linesBody(42, tail)))});
+
+    Document doc = word().document("12-4 morgan.doc");
+    EXPECT_TRUE(doc.text().endsWith(
+        "Line 42 of the plan.\rJRM/jd\r\rCc:\r"
+        "Dr. Bartholomew Alexander Worthington-Smithson, MD, Department of Cardiovascular Medicine and Surgery, "
+        "1234 University Hospital Boulevard, Suite 1200, Springfield, IL 62701\r"
+        "Dr. Carol Dunn, 5 Elm St., Springfield, IL 62703\rMercy Hospital\r2 Oak Ave., Dover, DE 19901"))
+        << doc.text().right(400).replace(u'\r', u'|').toStdString();
+    const auto indentsOf = [&doc](const QString &start) {
+        for (int i = 1; i <= doc.paragraphCount(); ++i)
+            if (doc.paragraph(i).startsWith(start)) {
+                Selection s = doc.selection();
+                s.selectParagraph(i);
+                return s.indents();
+            }
+        ADD_FAILURE() << start.toStdString();
+        return Indents{};
+    };
+    const Indents joined = indentsOf("Dr. Bartholomew");
+    EXPECT_DOUBLE_EQ(joined.left, 36);
+    EXPECT_DOUBLE_EQ(joined.firstLine, -36);
+    EXPECT_DOUBLE_EQ(indentsOf("Mercy Hospital").left, 0); // two lines: left as they were
+    const QStringList pages = printed("12-4 morgan.doc");
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_FALSE(pages[0].contains("Continued"));
+}
+
+// A break inside a numbered item: the item's rest on the next page carries no number of its own
+// and stands one step in.
+TEST_F(FormatTest, ANumberedItemSplitAtTheBreakGoesOnIndentedWithoutANumber)
+{
+    doctor("JRM", "MultiPageNoteFormat", "None");
+    doctor("JRM", "NoteLinesMin", "0");
+    const QString item = QStringLiteral("Continue Lisinopril Ten Milligrams Daily And Check Blood Pressure Twice Weekly At Home. ")
+                             .repeated(17)
+                             .trimmed();
+    const QByteArray tail = p("") + "<text:list text:style-name=\"L1\"><text:list-item>" + p(item) +
+                            "</text:list-item></text:list>" + p("") + p("JRM/jd");
+    format({fromFlat("12-4 morgan.doc", flatOdt(linesBody(43, tail), kNumberedList))});
+
+    Document doc = word().document("12-4 morgan.doc");
+    // The item's two parts, with the head between them.
+    QList<int> parts;
+    for (int i = 1; i <= doc.paragraphCount(); ++i)
+        if (doc.paragraph(i).startsWith("Continue Lisinopril"))
+            parts.append(i);
+    ASSERT_EQ(parts.size(), 2) << doc.text().replace(u'\r', u'|').toStdString();
+    const int first = parts[0], rest = parts[1];
+    EXPECT_EQ(doc.paragraph(first) + doc.paragraph(rest), item);
+    EXPECT_EQ(doc.paragraph(rest - 4), "Page 2");
+    Selection s = doc.selection();
+    s.selectParagraph(first);
+    EXPECT_EQ(s.countNumberedItems(), 1);
+    s.selectParagraph(rest);
+    EXPECT_EQ(s.countNumberedItems(), 0);
+    EXPECT_DOUBLE_EQ(s.indents().left, 36);
+    EXPECT_DOUBLE_EQ(s.indents().firstLine, 0);
+    EXPECT_EQ(printed("12-4 morgan.doc").size(), 2);
 }

@@ -161,6 +161,15 @@ TEST(PrintPlanTest, TheTrayAsksForPaperAtItsCapacity)
     EXPECT_FALSE(tray.sent(30));
     PaperTray unset(0, 500);
     EXPECT_FALSE(unset.sent(500));
+    // A call that fills the tray exactly asks at once, with what is left of the batch.
+    PaperTray exact(50, 90);
+    EXPECT_TRUE(exact.sent(50));
+    EXPECT_EQ(exact.remaining(), 40);
+    // A batch that ends exactly at the tray's capacity has nothing left to ask paper for.
+    PaperTray ends(50, 50);
+    EXPECT_FALSE(ends.sent(20));
+    EXPECT_FALSE(ends.sent(30));
+    EXPECT_EQ(ends.remaining(), 0);
 }
 
 TEST(PrintPlanTest, PacingWaitsForThePrintersSpeed)

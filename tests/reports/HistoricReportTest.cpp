@@ -1,6 +1,8 @@
 #include "ReportsTest.h"
 
+#include "HistoricChart.h"
 #include "HistoricReport.h"
+#include "QtWarnings.h"
 #include "QlmDatabase.h"
 #include "ReportExport.h"
 #include "frmQLMHistoricReport.h"
@@ -225,7 +227,15 @@ TEST_F(HistoricReportTest, PrintsTheShownOutline)
                         + kept("QLM - Temp Historic Report.doc"));
     w.Print();
     const QStringList pages = pdfPages(path("historic.pdf"));
-    ASSERT_EQ(pages.size(), 1);
+    // The outline, then its chart on a page of its own.
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains("Lines per week")) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains("Subtotal"));
+    // The chart itself is a picture on that page.
+    QProcess images;
+    images.start("pdfimages", {"-list", path("historic.pdf")});
+    images.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(images.readAllStandardOutput()).contains(QRegularExpression("\\n\\s+2\\s+\\d+\\s+image")));
     QStringList lines = pages[0].split('\n');
     for (QString &l : lines)
         l = l.simplified();
@@ -267,7 +277,8 @@ TEST_F(HistoricReportTest, FurtherPagesBeginWithTheirGroup)
     m_ui->expectMessageContaining("Printing of the Historic Report is complete.");
     w.Print();
     const QStringList pages = pdfPages(path("pages.pdf"));
-    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages.size(), 3); // the chart last
+    EXPECT_TRUE(pages[2].contains("Lines per week"));
     // Page 1: three headings and the first 34 dates (11/1 to 12/4); page 2 from 12/5.
     EXPECT_TRUE(pages[0].contains("12/4/2026"));
     EXPECT_FALSE(pages[0].contains("12/5/2026"));
@@ -312,4 +323,74 @@ TEST_F(HistoricReportTest, ExportsTheShownRowsWithIsoDatesAndNumbers)
     w.chkSummaryReport->setChecked(true);
     EXPECT_EQ(QString::fromUtf8(ReportExport::toCsv(w.exportTable())),
               header + "\"jd-Jane\",,,,,\r\n\"Subtotal\",,,,,75\r\n");
+}
+
+// The chart's series from the rows a run reads: one per item of the first level, every week (or
+// month) of the range there, zero where nothing was billed; headings and subtotals not counted.
+TEST(HistoricChart, LinesPerWeekOrMonthOfEachFirstLevelItem)
+{
+    using HistoricReport::Period;
+    const QStringList fields = HistoricReport::defaultFields(HistoricReport::Type::Trans);
+    const auto row = [](const QString &trans, const QString &doctor, const QDate &date, int lines) {
+        return Row{" ", trans, " ", "Smith", " ", doctor, date.toString("M/d/yyyy"), QString::number(lines), date.toString("yyyyMMdd")};
+    };
+    QList<Row> rows = {row("jd-Jane", "AB", QDate(2026, 11, 24), 30), row("jd-Jane", "CD", QDate(2026, 11, 29), 5),
+                       row("jd-Jane", "AB", QDate(2026, 12, 9), 45), row("kb-Kim", "AB", QDate(2026, 12, 1), 12)};
+    HistoricReport::sort(rows, fields);
+    rows = HistoricReport::outline(rows, fields, HistoricReport::Type::Trans);
+
+    // 11/24 and 11/29 fall in the week of 11/23 (Monday to Sunday); nobody billed in the week of 11/30 but Kim.
+    const Charts::ChartData weeks =
+        HistoricReport::chart(rows, fields, HistoricReport::Type::Trans, QDate(2026, 11, 24), QDate(2026, 12, 13), Period::Week);
+    EXPECT_EQ(Charts::tableTexts(weeks), (QList<QStringList>{{"Week of", "jd-Jane", "kb-Kim"},
+                                                             {"11/23", "35", "0"},
+                                                             {"11/30", "0", "12"},
+                                                             {"12/7", "45", "0"}}));
+    EXPECT_EQ(weeks.kind, Charts::Kind::Lines);
+
+    const Charts::ChartData months =
+        HistoricReport::chart(rows, fields, HistoricReport::Type::Trans, QDate(2026, 10, 2), QDate(2026, 12, 13), Period::Month);
+    EXPECT_EQ(Charts::tableTexts(months), (QList<QStringList>{{"Month", "jd-Jane", "kb-Kim"},
+                                                              {"Oct 2026", "0", "0"},
+                                                              {"Nov 2026", "35", "0"},
+                                                              {"Dec 2026", "45", "12"}}));
+
+    // With the billing date as the first level the lines of everybody make one line.
+    QStringList byDate = fields;
+    byDate.move(3, 0);
+    QList<Row> dated;
+    for (const Row &r : rows)
+        if (HistoricReport::kindOf(r) == HistoricReport::Kind::Data)
+            dated << Row{" ", r[6], " ", r[1], " ", r[3], r[5], r[7], r[8]};
+    const Charts::ChartData all =
+        HistoricReport::chart(dated, byDate, HistoricReport::Type::Trans, QDate(2026, 11, 23), QDate(2026, 12, 13), Period::Week);
+    EXPECT_EQ(Charts::tableTexts(all), (QList<QStringList>{{"Week of", "Lines"}, {"11/23", "35"}, {"11/30", "12"}, {"12/7", "45"}}));
+}
+
+TEST_F(HistoricReportTest, TheChartBesideTheOutlineFollowsEachRunAndDrawsWithoutWarnings)
+{
+    addDoctor("AB", QDate(2026, 12, 1), 30);
+    addDoctor("CD", QDate(2026, 12, 9), 12);
+    frmQLMHistoricReport &w = open();
+    EXPECT_FALSE(w.chtHistoric->hasChart());
+    w.optDoctor->setChecked(true);
+    tick(w.lstPractice, "Smith");
+    tick(w.lstDoctor, "AB");
+    tick(w.lstDoctor, "CD");
+    run(w, QDate(2026, 11, 30), QDate(2026, 12, 13));
+    ASSERT_TRUE(w.chtHistoric->hasChart());
+    // The first level of the doctor report is the practice.
+    EXPECT_EQ(Charts::tableTexts(w.chtHistoric->current()),
+              (QList<QStringList>{{"Week of", "Smith"}, {"11/30", "30"}, {"12/7", "12"}}));
+    w.chtHistoric->setCurrentView(1);
+    EXPECT_EQ(w.chtHistoric->current().title, "Lines per month");
+
+    QtWarnings warnings;
+    const QImage image = renderedAt(w, QSize(1024, 600));
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+    EXPECT_GT(colourCount(image), 20);
+
+    // Another order of fields empties the chart with the grid.
+    emit w.lstOrder->itemClicked(w.lstOrder->item(0));
+    EXPECT_FALSE(w.chtHistoric->hasChart());
 }

@@ -2,10 +2,15 @@
 
 #include "BillingReportPrint.h"
 #include "Directories.h"
+#include "SettingsStore.h"
 #include "frmQLMBillingReport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,6 +211,61 @@ protected:
     }
 };
 
+// Names exactly at their limits print whole, one character more is cut with "..."; one empty row
+// (with no page test of its own) parts two practices, and none comes before the first.
+TEST(DirectoryLines, NamesAtTheirLimitsAndTheRowBetweenPractices)
+{
+    QTemporaryDir dir;
+    SettingsStore store(QDir(dir.path()).filePath("store.db"));
+    const auto texts = [](const QList<PrintLine> &lines) {
+        QList<QStringList> out;
+        for (const PrintLine &line : lines) {
+            QStringList cells;
+            for (const TableCell &cell : line.cells)
+                cells << cell.text;
+            out << cells;
+        }
+        return out;
+    };
+
+    store.save("Settings", "Trans", "ma-Margaret,mx-Max");
+    for (const char *t : {"ma-Margaret", "mx-Max"}) {
+        store.save(t, "Active", "1");
+        store.save(t, "FullName", "Margaret Alexandra Worthington-Fitzgera");
+    }
+    store.save("ma-Margaret", "Initials", "mawf");  // 46 characters in all
+    store.save("mx-Max", "Initials", "mawfx");      // 47
+    EXPECT_EQ(texts(Directories::transLines(store)),
+              (QList<QStringList>{{"Margaret Alexandra Worthington-Fitzgera - mawf", "", "", ""},
+                                  {"Margaret Alexandra Worthington-Fitzgera - ma...", "", "", ""}}));
+
+    const QString at = "Springfield Family Health Center";     // 32 characters
+    const QString over = "Springfield Family Health Centers";  // 33
+    store.save("Settings", "Practice", "Closed," + at + "," + over);
+    store.save("Closed", "Active", "0");
+    store.save("Closed", "Doctors", "ZZ");
+    for (const QString &p : {at, over})
+        store.save(p, "Active", "1");
+    store.save(at, "Contact1", "Front Desk Amy");    // 14
+    store.save(at, "Doctors", "AW");
+    store.save(at, "AWDoctorFullName", "Alexandra Worthington-Smith");  // with " - AW": 32
+    store.save(at, "AWDoctorContact1", "Front Desk Amy");
+    store.save(over, "Contact1", "Front Desk Anne"); // 15
+    store.save(over, "Doctors", "AWS");
+    store.save(over, "AWSDoctorFullName", "Alexandra Worthington-Smith"); // with " - AWS": 33
+    store.save(over, "AWSDoctorContact1", "Front Desk Anne");
+    const QList<PrintLine> lines = Directories::doctorLines(store);
+    EXPECT_EQ(texts(lines), (QList<QStringList>{{"Springfield Family Health Center", "Front Desk Amy", "", "", ""},
+                                                {"Alexandra Worthington-Smith - AW", "Front Desk Amy", "", "", ""},
+                                                {"", "", "", "", ""},
+                                                {"Springfield Family Health Cent...", "Front Desk A...", "", "", ""},
+                                                {"Alexandra Worthington-Smith - ...", "Front Desk A...", "", "", ""}}));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].pageCheck);
+    EXPECT_FALSE(lines[2].pageCheck);
+    EXPECT_TRUE(lines[3].pageCheck);
+}
+
 // 41 transcriptionists fill a page; the 42nd begins page 2. Long names are cut, inactive ones left out.
 TEST_F(DirectoryTest, TranscriptionistsFortyOneToAPage)
 {
@@ -237,6 +297,30 @@ TEST_F(DirectoryTest, TranscriptionistsFortyOneToAPage)
     EXPECT_TRUE(pages[0].contains("Margaret Alexandra Worthington-Fitzgeral - m..."));
     EXPECT_FALSE(pages[0].contains("mawf"));
     EXPECT_TRUE(pages[0].simplified().contains("Typist Number 3 - t03 412-555-1003 724-555-9999"));
+}
+
+// The kept document holds the office's names and numbers: its user's alone, even where an older
+// version left it open, while the PDF the user chose follows the umask like any saved file.
+TEST_F(DirectoryTest, TheKeptDocumentIsItsUsersAloneWhateverTheUmask)
+{
+    const auto restore = qScopeGuard([before = ::umask(022)] { ::umask(before); });
+    settings().save("jd-Jane", "Active", "1");
+    settings().save("jd-Jane", "FullName", "Jane Doe");
+    settings().save("Settings", "Trans", "jd-Jane");
+    QFile old(kept("QLM TempTransDirectory.doc"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ::chmod(QFile::encodeName(old.fileName()).constData(), 0644);
+
+    ASSERT_EQ(printed(Directories::printTransDirectory, "Trans Phone/Fax Directory.pdf", "QLM TempTransDirectory.doc").size(), 1);
+    const auto mode = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(kept("QLM TempTransDirectory.doc")), 0600);
+    EXPECT_EQ(mode(path("Trans Phone/Fax Directory.pdf")), 0644);
+    // No working copy is left beside it.
+    EXPECT_EQ(QDir(path("program")).entryList({".~*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(DirectoryTest, DoctorsWithoutANumberShowThePracticesMarked)

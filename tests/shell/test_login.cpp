@@ -47,6 +47,10 @@ TEST(Passwords, OlderValuesVerifyAndAskForANewHash)
     EXPECT_TRUE(Passwords::verify("pw", legacy));
     EXPECT_FALSE(Passwords::verify("qw", legacy));
     EXPECT_TRUE(Passwords::needsRehash(legacy));
+    // An empty or undecodable digest lets nobody in, whatever is typed.
+    for (const char *damaged : {"pbkdf2-sha256$1000$c2FsdA==$", "pbkdf2-sha256$1000$c2FsdA==$!!!!"})
+        for (const char *typed : {"", "pw", "qw"})
+            EXPECT_FALSE(Passwords::verify(typed, damaged)) << damaged << " / " << typed;
     // A value kept as typed.
     EXPECT_TRUE(Passwords::verify("plain", "plain"));
     EXPECT_FALSE(Passwords::verify("plain", "plainer"));

@@ -112,7 +112,8 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
                            "Create/Append Referral Database", "-", "&Options"}));
     EXPECT_EQ(menuLayout(menu("mnuReports")),
               (QStringList{"&Doctor Average Lines", "Pro&fitability", "Print Doctor Phone/Fax Directory",
-                           "Print Trans Phone/Fax Directory", "Referring Doctor Report", "Historic Reports"}));
+                           "Print Trans Phone/Fax Directory", "Referring Doctor Report", "Historic Reports", "-",
+                           "Office at a &Glance"}));
     EXPECT_EQ(menuLayout(menu("mnuBilling")), (QStringList{"Open Billing Report", "Process Billing", "Organize Billled Files"}));
     EXPECT_EQ(menuLayout(menu("mnuProduction")),
               (QStringList{"&Update Production", "Production Summary", "Update Initial Trans Data", "Update Initial Doctor Data"}));

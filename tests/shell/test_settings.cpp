@@ -26,7 +26,8 @@ protected:
 
     static bool isChild()
     {
-        return qEnvironmentVariableIsSet("QLM_CHILD_READ") || qEnvironmentVariableIsSet("QLM_CHILD_SAVES");
+        return qEnvironmentVariableIsSet("QLM_CHILD_READ") || qEnvironmentVariableIsSet("QLM_CHILD_SAVES") ||
+               qEnvironmentVariableIsSet("QLM_CHILD_RAISES");
     }
 
     // Runs this case again in a new process, its child part only.
@@ -188,6 +189,46 @@ TEST_P(SettingsTest, TwoProcessesSavingAtOnceLoseNothing)
                     break;
                 }
     }
+}
+
+// Two copies of the program raising one running total at once, as production saves do: each
+// batch reads the value and saves it raised by one. Every batch waits for the other's and none
+// fails, so the total ends at the sum of all raises.
+TEST_P(SettingsTest, TwoProcessesRaisingOneTotalCountEveryRaise)
+{
+    const int kRaises = qEnvironmentVariableIsSet("QLM_CHILD_COUNT") ? qEnvironmentVariableIntValue("QLM_CHILD_COUNT") : 300;
+    if (qEnvironmentVariableIsSet("QLM_CHILD_RAISES")) {
+        SettingsStore store(qEnvironmentVariable("QLM_CHILD_RAISES"));
+        int failed = 0;
+        QString lastError;
+        for (int i = 0; i < kRaises; ++i) {
+            SettingsStore::Batch batch(store);
+            const int total = store.get("Jane", "ABRunningTotalLines", 0).toInt();
+            store.save("Jane", "ABRunningTotalLines", QString::number(total + 1));
+            if (!batch.commit()) {
+                ++failed;
+                lastError = store.lastError();
+            }
+        }
+        QTextStream(stdout) << "FAILED[" << failed << "] " << lastError;
+        return;
+    }
+
+    const QString file = onServer() ? m_storeName : path("raises.db");
+    SettingsStore(file).save("Jane", "ABRunningTotalLines", "0");
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int c = 0; c < 2; ++c) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QLM_CHILD_RAISES", file);
+        env.insert("QLM_CHILD_COUNT", QString::number(kRaises));
+        children.push_back(startChild(env));
+    }
+    for (auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(300000));
+        const QString out = QString::fromUtf8(child->readAllStandardOutput());
+        EXPECT_TRUE(out.contains("FAILED[0]")) << out.toStdString();
+    }
+    EXPECT_EQ(SettingsStore(file).get("Jane", "ABRunningTotalLines"), QString::number(2 * kRaises));
 }
 
 // A batch is all or none: once one of its writes fails, nothing of it is kept, and the failure
