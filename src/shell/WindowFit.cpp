@@ -187,6 +187,17 @@ void scrollBody(QWidget &window)
 
 namespace WindowFit {
 
+// A body that scrolls one way needs room for the scroll bar the other way.
+QSize withScrollBar(const QWidget &window, QSize wanted, const QSize &area)
+{
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
+    if (wanted.height() > area.height())
+        wanted.rwidth() += bar;
+    else if (wanted.width() > area.width())
+        wanted.rheight() += bar;
+    return wanted;
+}
+
 bool showsGrid(const QWidget &window) { return showsGridImpl(window); }
 
 // The size the window asked for: its own, when it set one, or what its contents need.
@@ -226,13 +237,7 @@ QSize fit(QWidget &window, const QSize &area)
     prepare(window, true);
     if (showsGrid(window))
         wanted = wanted.expandedTo(area * 0.9);
-    // A body that scrolls one way needs room for the scroll bar the other way.
-    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
-    if (wanted.height() > area.height())
-        wanted.rwidth() += bar;
-    else if (wanted.width() > area.width())
-        wanted.rheight() += bar;
-    return wanted.boundedTo(area);
+    return withScrollBar(window, wanted, area).boundedTo(area);
 }
 
 int cascadeStep(const QWidget &window)
@@ -289,8 +294,12 @@ void placeDialog(QDialog &dialog)
         formWanted = formWanted.expandedTo(form->fitToArea(room.size()));
     dialog.ensurePolished();
     // A dialog scrolls only when it has to: some change their size as they are used.
-    const QSize wanted = askedSize(dialog).expandedTo(formWanted);
-    prepare(dialog, !QRect(QPoint(0, 0), room.size()).contains(QRect(QPoint(0, 0), dialog.minimumSizeHint())));
+    const QSize least = dialog.minimumSizeHint();
+    QSize wanted = askedSize(dialog).expandedTo(formWanted).expandedTo(least);
+    const bool scrolls = !QRect(QPoint(0, 0), room.size()).contains(QRect(QPoint(0, 0), least));
+    prepare(dialog, scrolls);
+    if (scrolls)
+        wanted = withScrollBar(dialog, wanted, room.size());
     const QSize size = wanted.expandedTo(dialog.minimumSizeHint()).boundedTo(room.size());
     dialog.resize(size);
     // Centred in the work area, wholly inside it.

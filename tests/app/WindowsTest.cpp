@@ -42,6 +42,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -90,6 +91,12 @@ void expectSeen(QWidget *window, QWidget *frame, const QRect &area, QWidget *ori
         SCOPED_TRACE(button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"");
         EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << "cut or scrolled away";
         EXPECT_TRUE(area.contains(QRect(at(button), button->size())));
+    }
+    // Every tab of a tab row in view, none behind its scroll arrows.
+    for (QTabBar *tabs : window->findChildren<QTabBar *>()) {
+        if (tabs->isVisible()) {
+            EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "tabs cut: " << tabs->tabText(tabs->count() - 1).toStdString();
+        }
     }
     for (QTableView *grid : window->findChildren<QTableView *>()) {
         if (!grid->isVisible())
@@ -279,6 +286,7 @@ TEST_P(WindowsTest, EveryWindowOpensInsideWithItsButtonsAndWholeColumns)
         {"mnuProductionSummary", "frmQLMProductionSummary.html", {}},
         {"mnuDoctorAvgLines", "frmQLMDoctorAvgLines.html", {}},
         {"mnuProfitability", "frmQLMProfitability.html", {}},
+        {"mnuOfficeGlance", "frmQLMOfficeGlance.html", {}},
         {"mnuUpdateReferralDatabase", "frmQLMUpdateRefferalDatabase.html", {}},
         {"mnuReferringDoctorReport", "frmQLMReferringDoctorReport.html",
          [](ChildForm *f) {
