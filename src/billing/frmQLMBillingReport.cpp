@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "Ui.h"
 #include "Values.h"
+#include "WindowFit.h"
 #include "frmQLMMainForm.h"
 
 #include <QApplication>
@@ -670,8 +671,9 @@ frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *fo
     form->setWindowTitle(caption + QString::number(number));
     windows.append(form);
     main.addChild(form);
+    // At the top left corner, as far as the window stays wholly inside the work area.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-        sub->move(1, 1);
+        sub->move(WindowFit::placeInside(QPoint(1, 1), sub->size(), main.mdiArea()->viewport()->size(), 0));
     return form;
 }
 

@@ -379,7 +379,7 @@ TEST_P(WindowsTest, EveryWindowOpensInsideWithItsButtonsAndWholeColumns)
     EXPECT_EQ(m_ui->pending(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkAreas, WindowsTest, ::testing::Values(QSize(1024, 600), QSize(1280, 800)),
+INSTANTIATE_TEST_SUITE_P(WorkAreas, WindowsTest, ::testing::Values(QSize(1024, 600), QSize(1024, 500), QSize(1280, 800)),
                          [](const auto &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
