@@ -119,8 +119,9 @@ void expectSeen(QWidget *window, QWidget *frame, const QRect &area, QWidget *ori
 
 } // namespace
 
-// Every window of the program in a work area of 1024 x 600 and of 1280 x 800, filled the way the
-// sample office fills it. With QLM_WINDOW_SHOTS set to a folder, a picture of each is kept there.
+// Every window of the program in a work area of 1024 x 600, of 1024 x 500 (what a 1024 x 600
+// screen leaves) and of 1280 x 800, filled the way the sample office fills it. With
+// QLM_WINDOW_SHOTS set to a folder, a picture of each is kept there.
 class WindowsTest : public QlmTest, public ::testing::WithParamInterface<QSize>
 {
 protected:
