@@ -138,8 +138,8 @@ Placement recognise(WordApp &word, const QString &path, const QString &file)
     return p;
 }
 
-// Moves the document into its year folder, asking before any file there is touched.
-void fileInto(const QString &from, const QString &yearFolder, const QString &file)
+// Moves the document into its year folder, asking before any file there is touched; true when moved.
+bool fileInto(const QString &from, const QString &yearFolder, const QString &file)
 {
     const QDir folder(yearFolder);
     QString target = folder.filePath(file);
@@ -152,18 +152,18 @@ void fileInto(const QString &from, const QString &yearFolder, const QString &fil
                 problem(75, QStringLiteral("'") + file + QStringLiteral("' is filed in ") + QDir::toNativeSeparators(yearFolder) +
                                 QStringLiteral(" but could not be removed from ") +
                                 QDir::toNativeSeparators(QFileInfo(from).absolutePath()) + QLatin1Char('.'));
-            return;
+            return true;
         }
         QString error;
         const FileMove::Result result = FileMove::move(from, target, replace, &error);
         if (result == FileMove::Result::Moved)
-            return;
+            return true;
         if (result == FileMove::Result::Failed) {
             problem(75, QStringLiteral("'") + file + QStringLiteral("' could not be moved to ") +
                             QDir::toNativeSeparators(yearFolder) + QStringLiteral(": ") + error +
                             QStringLiteral("\n\nThe file is still in ") +
                             QDir::toNativeSeparators(QFileInfo(from).absolutePath()) + QLatin1Char('.'));
-            return;
+            return false;
         }
         if (target == folder.filePath(file)) {
             if (msgBox(QStringLiteral("'") + file + QStringLiteral("' alreadey exits in the destination directory.\n\n"
@@ -176,7 +176,7 @@ void fileInto(const QString &from, const QString &yearFolder, const QString &fil
             if (ask(QStringLiteral("Would you like to save '") + file + QStringLiteral("'\n\nas 'Duplicate ") + file +
                         QStringLiteral("'?"),
                     QStringLiteral("Organizing Billed Files"), QMessageBox::Question) != QMessageBox::Yes)
-                return;
+                return false;
             target = folder.filePath(QStringLiteral("Duplicate ") + file);
             continue;
         }
@@ -208,7 +208,8 @@ void FileBilledFiles(WordApp &word)
     const QString tempFolder = store.get(Values::kSettings, QStringLiteral("TempBillingFolder"), Places::programFolder());
     QStringList files;
     std::unique_ptr<PracticeLock> lock;
-    if (Values::toInt(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0"))) == 1) {
+    const bool kept = Values::toInt(store.get(Values::kSettings, QStringLiteral("SaveTempBillingFiles"), QStringLiteral("0"))) == 1;
+    if (kept) {
         // One pass at a time: two would offer the same documents and ask twice about each.
         QString refusal;
         lock = PracticeLock::takeOrganizing(tempFolder, &refusal);
@@ -219,6 +220,7 @@ void FileBilledFiles(WordApp &word)
         }
         files = QDir(tempFolder).entryList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     }
+    int filed = 0;
 
     progress.setCaption(kTitle);
     progress.setLabel(kTitle);
@@ -268,10 +270,20 @@ void FileBilledFiles(WordApp &word)
                             QDir::toNativeSeparators(tempFolder) + QLatin1Char('.'));
             continue;
         }
-        fileInto(from, yearFolder, file);
+        filed += fileInto(from, yearFolder, file) ? 1 : 0;
     }
     progress.setProgress(maximum, maximum);
     progress.end();
+    // The status bar tells what was filed, or why nothing was.
+    if (auto *main = frmQLMMainForm::instance())
+        main->showResult(!kept ? QStringLiteral("Nothing filed: billed files are not kept in a temporary folder "
+                                                "(Tools, Options, Billing)")
+                         : files.isEmpty() ? QStringLiteral("Nothing filed: no billed documents in ")
+                                                 + QDir::toNativeSeparators(tempFolder)
+                                           : QStringLiteral("Filed %1 of %2 billed documents from %3")
+                                                 .arg(filed)
+                                                 .arg(files.size())
+                                                 .arg(QDir::toNativeSeparators(tempFolder)));
 }
 
 } // namespace BilledFiles

@@ -10,9 +10,11 @@
 #include "SettingsStore.h"
 #include "Ui.h"
 #include "Values.h"
+#include "WindowFit.h"
 #include "frmQLMMainForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -596,7 +598,9 @@ bool frmQLMBillingReport::savedAs(const QString &fileName)
     strFileName = fileName;
     setWindowTitle(QFileInfo(fileName).fileName());
     boolDirty = false;
-    setStatus(QStringLiteral("Ready..."));
+    // The status bar says what was saved where.
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->showResult(strReportType + QStringLiteral(" Report saved to ") + QDir::toNativeSeparators(fileName));
     return true;
 }
 
@@ -731,8 +735,9 @@ frmQLMBillingReport *showNewReport(frmQLMMainForm &main, frmQLMBillingReport *fo
     form->setWindowTitle(caption + QString::number(number));
     windows.append(form);
     main.addChild(form);
+    // At the top left corner, as far as the window stays wholly inside the work area.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-        sub->move(1, 1);
+        sub->move(WindowFit::placeInside(QPoint(1, 1), sub->size(), main.mdiArea()->viewport()->size(), 0));
     return form;
 }
 

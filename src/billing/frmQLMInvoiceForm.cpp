@@ -632,7 +632,6 @@ void CreateInvoicesCommand(WordApp &word, const QString &practice, const QString
                            const ReportRows &rows, QWidget *parent)
 {
     frmQLMInvoiceForm form(word, practice, startDate, endDate, rows, parent);
-    form.move(1, 1);
     ui().exec(form);
 }
 

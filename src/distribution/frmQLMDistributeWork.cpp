@@ -423,6 +423,8 @@ void frmQLMDistributeWork::Save()
         return;
     }
     boolWorkDirty = false;
+    if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->showResult(QStringLiteral("Work plan saved to ") + QDir::toNativeSeparators(workPlanFile()));
 }
 
 bool frmQLMDistributeWork::queryClose()

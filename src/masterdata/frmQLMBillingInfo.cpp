@@ -363,7 +363,10 @@ bool frmQLMBillingInfo::saveRecord()
     if (cboBillingUnits->currentText().isEmpty())
         return fail(QStringLiteral("You must enter the Billing Units."), cboBillingUnits);
     if (lines && !m_countOptions->checkedButton())
-        return fail(QStringLiteral("You must select either Actual Lines or Character Lines."), optActualLines);
+        return fail(QStringLiteral("You must choose how the Lines are counted under Count Details: "
+                                   "Actual Lines, Character/Lines, ") + BillingInfo::kVbc65 + QStringLiteral(" or ")
+                        + BillingInfo::kGrossLines + QLatin1Char('.'),
+                    optActualLines);
     if (lines && optCharacterLines->isChecked() && txtCharactersPerLine->text().isEmpty())
         return fail(QStringLiteral("You must enter the Characters Per Line."), txtCharactersPerLine);
     if (chkSalesTax->isChecked() && txtTaxRate->text().isEmpty())

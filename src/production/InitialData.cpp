@@ -61,11 +61,12 @@ QString chooseDoctor(const SettingsStore &store)
     for (const QString &practice : PracticeRecord::names(store, true))
         for (const QString &initials : DoctorRecord::names(store, practice, true))
             doctors.append(initials);
-    const QString doctor = frmQLMAssignTempInfo::choose(QStringLiteral("Select Doctor"),
-                                                        QStringLiteral("Select Doctor to Update"), doctors);
-    if (doctor.isEmpty())
+    // Cancel just closes the picker; "OK" with nothing chosen says so.
+    const auto doctor = frmQLMAssignTempInfo::pick(QStringLiteral("Select Doctor"),
+                                                   QStringLiteral("Select Doctor to Update"), doctors);
+    if (doctor && doctor->isEmpty())
         msgBox(QStringLiteral("You have not selected a Doctor.\n\nYou must select a Doctor to continue, try again."));
-    return doctor;
+    return doctor.value_or(QString());
 }
 
 } // namespace
@@ -151,8 +152,11 @@ void UpdateInitialTransData()
     for (const QString &entry : Values::readNameList(store.get(Values::kSettings, Values::kTransList, QStringLiteral("None"))))
         if (Values::isChecked(store.get(entry, QStringLiteral("Active"), 1)))
             active.append(entry);
-    const QString trans = frmQLMAssignTempInfo::choose(QStringLiteral("Select Transcriptionist"),
-                                                       QStringLiteral("Select Transcriptionist to Update."), active);
+    const auto picked = frmQLMAssignTempInfo::pick(QStringLiteral("Select Transcriptionist"),
+                                                   QStringLiteral("Select Transcriptionist to Update."), active);
+    if (!picked)
+        return;
+    const QString trans = *picked;
     if (trans.isEmpty()) {
         msgBox(QStringLiteral("You have not selected a Transcriptionist.\n\nYou must select a Transcriptionist to continue, try again."));
         return;

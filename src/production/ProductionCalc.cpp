@@ -1,5 +1,7 @@
 #include "ProductionCalc.h"
 
+#include "Messages.h"
+
 #include "SettingsStore.h"
 #include "Ui.h"
 #include "Values.h"
@@ -105,7 +107,9 @@ int CalculateLines(const ProductionData &data, const QString &doctor, const QStr
     if (rate != 0)
         return linesFor(rate, sides);
 
-    if (msgBox(noDoctorDataText(doctor), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning)
+    // Asked once per doctor and session: estimates are made again whenever a window opens or work moves.
+    if (Messages::askOnce(QStringLiteral("averageLines:") + doctor,
+                          {noDoctorDataText(doctor), kProgramTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning})
         != QMessageBox::Yes)
         return 0;
     double lineSum = 0;

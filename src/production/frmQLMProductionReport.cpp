@@ -311,6 +311,8 @@ void frmQLMProductionReport::Save()
 {
     if (boolDirty)
         FileSaveProject();
+    else if (frmQLMMainForm *main = frmQLMMainForm::instance())
+        main->showResult(QStringLiteral("No changes to save in ") + caption());
     afterSave();
 }
 

@@ -1,5 +1,8 @@
 #include "frmQLMUpdateProduction.h"
 
+#include "ChildForm.h"
+#include "Messages.h"
+
 #include "InitialData.h"
 #include "LengthUnits.h"
 #include "NumberForms.h"
@@ -10,6 +13,7 @@
 #include "Values.h"
 #include "frmQLMMainForm.h"
 #include "frmQLMProductionReport.h"
+#include "WindowFit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -211,6 +215,10 @@ void frmQLMUpdateProduction::keyPressEvent(QKeyEvent *event)
         cmdCancel_Click();
         return;
     }
+    if (event->key() == Qt::Key_F1) {
+        ChildForm::showHelpPage(objectName() + QStringLiteral(".html"));
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -333,9 +341,11 @@ void frmQLMUpdateProduction::setRecord(int first, int last)
 void frmQLMUpdateProduction::showForRecord()
 {
     m_steppedAside = false;
-    if (QWidget *main = parentWidget()) {
+    if (parentWidget()) {
         adjustSize();
-        move(main->mapToGlobal(QPoint(main->width() - width() - 13, 13)));
+        // At the top right of the work area, clear of the menu bar and the toolbar.
+        const QRect room = WindowFit::roomFor(*this);
+        move(std::max(room.left(), room.right() + 1 - width() - 13), room.top());
     }
     show();
     raise();
@@ -550,10 +560,16 @@ bool frmQLMUpdateProduction::UpdateProductionReport()
     Additions add;
     if (timePart) {
         if (data.number(trans, Values::doctorKey(doctor, QStringLiteral("RunningTotalLines"))) == 0) {
-            const auto answer = msgBox(QStringLiteral("This is the first time that you have entered date for ") + pair +
-                                           QStringLiteral("\nDo you want to enter the initial Data for ") + pair +
-                                           QStringLiteral("?"),
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
+            // The running totals change only when the report is saved: a No holds for the session,
+            // or every further record of the pair would ask again.
+            const QString key = QStringLiteral("initialTransData:") + trans + QLatin1Char('/') + doctor;
+            const bool answered = Messages::answeredThisSession(key);
+            const auto answer = Messages::askOnce(
+                key,
+                {QStringLiteral("This is the first time that you have entered date for ") + pair +
+                     QStringLiteral("\nDo you want to enter the initial Data for ") + pair + QStringLiteral("?"),
+                 kProgramTitle, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question},
+                QMessageBox::No);
             if (answer == QMessageBox::Yes) {
                 const auto startData = askTransStart(trans, doctor);
                 if (!startData)
@@ -563,8 +579,9 @@ bool frmQLMUpdateProduction::UpdateProductionReport()
                     return false;
                 }
             } else if (answer == QMessageBox::No) {
-                msgBox(QStringLiteral("You can come back and enter initial data later by selecting Update Initial "
-                                      "Trans Data from the Production Menu."));
+                if (!answered)
+                    msgBox(QStringLiteral("You can come back and enter initial data later by selecting Update Initial "
+                                          "Trans Data from the Production Menu."));
             } else {
                 return false;
             }
@@ -573,10 +590,15 @@ bool frmQLMUpdateProduction::UpdateProductionReport()
     }
     if (lengthPart) {
         if (data.number(practice, Values::doctorKey(doctor, QStringLiteral("Lines"))) == 0) {
-            const auto answer = msgBox(QStringLiteral("Do you have existing Total Lines/Length data that you would like "
-                                                      "to enter for ") +
-                                           doctor + QStringLiteral("?"),
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
+            // As above: a No holds for the session.
+            const QString key = QStringLiteral("initialDoctorData:") + practice + QLatin1Char('/') + doctor;
+            const bool answered = Messages::answeredThisSession(key);
+            const auto answer = Messages::askOnce(
+                key,
+                {QStringLiteral("Do you have existing Total Lines/Length data that you would like to enter for ") +
+                     doctor + QStringLiteral("?"),
+                 kProgramTitle, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question},
+                QMessageBox::No);
             if (answer == QMessageBox::Yes) {
                 const auto startData = askDoctorStart(doctor);
                 if (!startData)
@@ -586,8 +608,9 @@ bool frmQLMUpdateProduction::UpdateProductionReport()
                     return false;
                 }
             } else if (answer == QMessageBox::No) {
-                msgBox(QStringLiteral("You can come back and enter initial data later by selecting Update Initial "
-                                      "Doctor Data from the Production Menu."));
+                if (!answered)
+                    msgBox(QStringLiteral("You can come back and enter initial data later by selecting Update Initial "
+                                          "Doctor Data from the Production Menu."));
             } else {
                 return false;
             }

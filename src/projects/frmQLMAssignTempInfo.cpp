@@ -65,6 +65,12 @@ void frmQLMAssignTempInfo::cmdCancel_Click()
 QString frmQLMAssignTempInfo::choose(const QString &label, const QString &caption, const QStringList &items,
                                      QWidget *parent)
 {
+    return pick(label, caption, items, parent).value_or(QString());
+}
+
+std::optional<QString> frmQLMAssignTempInfo::pick(const QString &label, const QString &caption,
+                                                  const QStringList &items, QWidget *parent)
+{
     frmQLMAssignTempInfo dialog(parent);
     dialog.lblTempInfo->setText(label);
     dialog.setWindowTitle(caption);
@@ -72,10 +78,12 @@ QString frmQLMAssignTempInfo::choose(const QString &label, const QString &captio
     sorted.sort(Qt::CaseInsensitive);
     dialog.cmbTempInfo->addItems(sorted);
     dialog.cmbTempInfo->setCurrentIndex(sorted.isEmpty() ? -1 : 0);
-    ui().exec(dialog);
+    const bool accepted = ui().exec(dialog) == QDialog::Accepted;
+    if (!accepted)
+        return std::nullopt;
     auto *main = frmQLMMainForm::instance();
     if (!main)
-        return dialog.result() == QDialog::Accepted ? dialog.cmbTempInfo->currentText() : QString();
+        return dialog.cmbTempInfo->currentText();
     return main->blnUpdateTempInfo ? main->strAssignTempInfo : QString();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -24,6 +26,9 @@ public:
     // Returns the confirmed item, or empty when the user cancelled.
     static QString choose(const QString &label, const QString &caption, const QStringList &items,
                           QWidget *parent = nullptr);
+    // The same, telling a cancel (nothing) from "OK" with nothing to choose (an empty text).
+    static std::optional<QString> pick(const QString &label, const QString &caption, const QStringList &items,
+                                       QWidget *parent = nullptr);
 
     // Asks whether to assign a doctor to a file recognition could not place ("Assign Temp
     // Doctor", Yes/No) and, on Yes, lets the user choose one. Empty when refused or cancelled.

@@ -244,8 +244,16 @@ Opening openWindow(const SettingsStore &store)
     opening.practicesThere = true;
     const QStringList doctors = referralDoctors(store);
     if (doctors.isEmpty()) {
-        msgBox(QStringLiteral("There are no Doctors setup or they are not Activated.\n"
-                              "Please go to the Doctor Information screen, then try again."));
+        bool anyActive = false;
+        for (const QString &practice : PracticeRecord::names(store, true))
+            anyActive = anyActive || !DoctorRecord::names(store, practice, true).isEmpty();
+        if (anyActive)
+            msgBox(QStringLiteral("None of the active Doctors keeps a Referral Database.\n"
+                                  "Please tick 'Maintain Refferal Database' for a Doctor on the Doctor Information "
+                                  "screen, then try again."));
+        else
+            msgBox(QStringLiteral("There are no Doctors setup or they are not Activated.\n"
+                                  "Please go to the Doctor Information screen, then try again."));
         return opening;
     }
     opening.doctors = QStringList{kAll} + doctors;

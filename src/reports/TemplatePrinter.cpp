@@ -201,7 +201,8 @@ TemplatePrinter::Result TemplatePrinter::print(const TemplateReport &report, con
             if (printed != Result::Printed)
                 return printed;
             msgBox(QStringLiteral("Printing of the ") + report.name + QStringLiteral(" is complete.\n\n")
-                   + QStringLiteral("If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n")
+                   + QStringLiteral("If you would like to review or change the ") + report.name
+                   + QStringLiteral(", it is saved as a Word Document and is located at:\n\n")
                    + QDir::toNativeSeparators(kept));
             return Result::Printed;
         } catch (const Restart &) {

@@ -2,6 +2,7 @@
 
 #include "Places.h"
 #include "Ui.h"
+#include "WindowFit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -28,64 +29,6 @@
 #include <utility>
 
 namespace {
-
-// A row of command buttons: push buttons and spaces only, possibly in nested rows.
-bool isButtonRow(QLayoutItem *item)
-{
-    if (QWidget *w = item->widget())
-        return qobject_cast<QPushButton *>(w) != nullptr;
-    QLayout *layout = item->layout();
-    if (!layout)
-        return false;
-    bool anyButton = false;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *child = layout->itemAt(i);
-        if (child->spacerItem())
-            continue;
-        if (!isButtonRow(child))
-            return false;
-        anyButton = true;
-    }
-    return anyButton;
-}
-
-// The last rows of a grid that hold command buttons only, taken out of it as one row.
-QList<QLayoutItem *> takeButtonRows(QGridLayout &grid)
-{
-    QList<int> taken;
-    for (int row = grid.rowCount() - 1; row > 0; --row) {
-        QList<int> cells;
-        bool buttons = true;
-        for (int i = 0; i < grid.count(); ++i) {
-            int r = 0, c = 0, rowSpan = 0, columnSpan = 0;
-            grid.getItemPosition(i, &r, &c, &rowSpan, &columnSpan);
-            if (r <= row && row < r + rowSpan) {
-                cells.append(i);
-                buttons = buttons && rowSpan == 1 && isButtonRow(grid.itemAt(i));
-            }
-        }
-        if (!buttons)
-            break;
-        taken += cells;
-    }
-    if (taken.isEmpty() || taken.size() == grid.count())
-        return {};
-    auto *row = new QHBoxLayout;
-    std::sort(taken.begin(), taken.end(), std::greater<int>());
-    QList<QLayoutItem *> items;
-    for (int i : std::as_const(taken))
-        items.prepend(grid.takeAt(i));
-    for (QLayoutItem *item : std::as_const(items))
-        if (QWidget *w = item->widget()) {
-            row->addWidget(w);
-            delete item;
-        } else if (QLayout *l = item->layout()) {
-            row->addLayout(l);
-        } else {
-            row->addItem(item);
-        }
-    return {row};
-}
 
 bool isInputField(const QWidget *w)
 {
@@ -192,7 +135,7 @@ void ChildForm::closeEvent(QCloseEvent *event)
 void ChildForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
-        ui().showHelp(QDir(Places::supportFile(QStringLiteral("help"))).filePath(helpTopic()));
+        showHelpPage(helpTopic());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -204,94 +147,17 @@ void ChildForm::notAvailableYet(QWidget *control)
     control->setToolTip(kNotAvailableYet);
 }
 
-bool ChildForm::showsGrid() const
-{
-    // A grid on a tab page is one part of a form; a grid outside the tabs is the window's content.
-    for (const QTableView *grid : findChildren<QTableView *>()) {
-        bool onPage = false;
-        for (const QWidget *w = grid->parentWidget(); w && w != this; w = w->parentWidget())
-            onPage = onPage || qobject_cast<const QStackedWidget *>(w) != nullptr;
-        if (!onPage)
-            return true;
-    }
-    return false;
-}
-
-void ChildForm::scrollBody()
-{
-    QLayout *body = layout();
-    if (!body)
-        return;
-    // The rows of command buttons at the foot of a column layout stay outside the scrolled part.
-    // In a row layout, a column of buttons at its end stays beside the scrolled part.
-    QList<QLayoutItem *> foot;
-    auto direction = QBoxLayout::TopToBottom;
-    if (auto *box = qobject_cast<QBoxLayout *>(body);
-        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::LeftToRight)) {
-        direction = box->direction();
-        while (box->count() > 1 && isButtonRow(box->itemAt(box->count() - 1)))
-            foot.prepend(box->takeAt(box->count() - 1));
-    }
-    if (auto *grid = qobject_cast<QGridLayout *>(body))
-        foot = takeButtonRows(*grid);
-
-    const QMargins margins = body->contentsMargins();
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("scrollBody"));
-    page->setLayout(body); // takes the layout and its widgets over from this window
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-
-    auto *top = new QBoxLayout(direction, this);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    top->addWidget(scroll, 1);
-    if (foot.isEmpty())
-        return;
-    const int gap = body->spacing() > 0 ? body->spacing() : margins.top();
-    auto *buttons = new QVBoxLayout;
-    if (direction == QBoxLayout::TopToBottom) {
-        body->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
-        buttons->setContentsMargins(margins.left(), gap, margins.right(), margins.bottom());
-    } else {
-        body->setContentsMargins(margins.left(), margins.top(), 0, margins.bottom());
-        buttons->setContentsMargins(gap, margins.top(), margins.right(), margins.bottom());
-    }
-    for (QLayoutItem *item : foot) {
-        if (QWidget *w = item->widget()) {
-            buttons->addWidget(w, 0, item->alignment());
-            delete item;
-        } else if (QLayout *row = item->layout()) {
-            buttons->addLayout(row);
-        } else {
-            buttons->addItem(item);
-        }
-    }
-    top->addLayout(buttons);
-}
-
 QSize ChildForm::fitToArea(const QSize &area)
 {
-    // The size the window asked for: its own, when it set one, or what its contents need.
-    QSize wanted = testAttribute(Qt::WA_Resized) ? size().expandedTo(sizeHint()) : sizeHint();
-    if (!m_fitted) {
-        m_fitted = true;
-        for (QTableView *grid : findChildren<QTableView *>()) {
-            QHeaderView *header = grid->horizontalHeader();
-            for (int c = 0; c < header->count(); ++c)
-                if (header->sectionSize(c) < header->sectionSizeHint(c))
-                    header->resizeSection(c, header->sectionSizeHint(c));
-        }
-        scrollBody();
-    }
+    const QSize wanted = WindowFit::fit(*this, area);
     if (!m_named) {
         m_named = true;
         nameFields(this);
     }
-    if (showsGrid())
-        wanted = wanted.expandedTo(area * 0.9);
-    return wanted.boundedTo(area);
+    return wanted;
+}
+
+void ChildForm::showHelpPage(const QString &topic)
+{
+    ui().showHelp(QDir(Places::supportFile(QStringLiteral("help"))).filePath(topic));
 }

@@ -28,14 +28,16 @@ public:
 
     // The help page of this window (a file name in the program's help folder).
     virtual QString helpTopic() const { return objectName() + QStringLiteral(".html"); }
+    // Opens the help at a page of the help folder (F1 in every window).
+    static void showHelpPage(const QString &topic);
 
     // Asked before the window closes; false keeps it open (the user cancelled).
     virtual bool queryClose() { return true; }
 
     // Readies a made window for a work area of `area` and answers the size it opens at: the
     // body scrolls when the area is too small while the rows of command buttons at its foot
-    // stay in view; a window showing a grid opens across most of the area; every grid column
-    // is at least as wide as its heading. Called once, before the window is shown.
+    // stay in view; a window showing a grid opens across most of the area; grid columns are as
+    // wide as their headings and contents (WindowFit). Called before the window is shown.
     QSize fitToArea(const QSize &area);
 
     // A control whose command is not there yet: disabled, with a tool tip saying so.
@@ -53,9 +55,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void scrollBody();
-    bool showsGrid() const;
-    bool m_fitted = false;
     bool m_named = false;
 };
 

@@ -1,7 +1,11 @@
 #include "MdiArrange.h"
 
+#include "WindowFit.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +40,29 @@ void tile(QMdiArea &area, bool stacked)
 } // namespace
 
 namespace MdiArrange {
+
+void cascade(QMdiArea &area)
+{
+    const QList<QMdiSubWindow *> subs = windows(area, false);
+    if (subs.isEmpty())
+        return;
+    const QSize all = area.viewport()->size();
+    const int step = WindowFit::cascadeStep(*subs.first());
+    // How far the cascade goes before it starts again: a third of the area.
+    const int steps = std::max(1, std::min(all.width(), all.height()) / 3 / step + 1);
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        const int at = int(i % steps) * step;
+        QSize size = sub->property(kOpenedSize).toSize();
+        if (!size.isValid())
+            size = sub->size();
+        size = size.boundedTo(all - QSize(at, at)).expandedTo(sub->minimumSize());
+        sub->setGeometry(QRect(QPoint(at, at), size));
+        sub->raise();
+    }
+}
 
 void tileHorizontal(QMdiArea &area) { tile(area, true); }
 

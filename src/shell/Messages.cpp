@@ -3,6 +3,7 @@
 #include "Places.h"
 #include "SettingsStore.h"
 #include "Ui.h"
+#include "frmQLMMainForm.h"
 
 #include <QDir>
 
@@ -32,6 +33,23 @@ QString missingSupportFileText(const QString &fileName)
     return QStringLiteral("'") + fileName + QStringLiteral("' is not in:\n\n")
         + QDir::toNativeSeparators(Places::supportFolder()) + QStringLiteral("\n\n'") + fileName
         + QStringLiteral("' must be in the same directory as 'Quillmate'");
+}
+
+Ui::Button askOnce(const QString &key, const Ui::Message &question, Ui::Buttons remember)
+{
+    frmQLMMainForm *main = frmQLMMainForm::instance();
+    if (main && main->sessionAnswers.contains(key))
+        return main->sessionAnswers.value(key);
+    const Ui::Button answer = ui().message(question);
+    if (main && remember.testFlag(answer))
+        main->sessionAnswers.insert(key, answer);
+    return answer;
+}
+
+bool answeredThisSession(const QString &key)
+{
+    const frmQLMMainForm *main = frmQLMMainForm::instance();
+    return main && main->sessionAnswers.contains(key);
 }
 
 void missingSupportFile(const QString &fileName) { msgBox(missingSupportFileText(fileName)); }

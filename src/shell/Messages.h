@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ui.h"
+
 #include <QString>
 
 // The message patterns every window shares.
@@ -20,6 +22,14 @@ QString errorHandlerText(const QString &operation, long number, const QString &d
 // shows the error handler's message for `operation` with the store's error. Returns `saved`, so
 // that a window never goes on to say it has saved.
 bool settingsSaved(bool saved, const QString &operation, const QString &mark = QStringLiteral("!"));
+
+// A question asked once per program session for each `key` ("averageLines:ABC"): a remembered
+// answer is given back without asking again. Only the answers in `remember` are kept (a Cancel
+// that ends a command is asked again next time). Without a main window it always asks.
+Ui::Button askOnce(const QString &key, const Ui::Message &question,
+                   Ui::Buttons remember = QMessageBox::Yes | QMessageBox::No);
+// Whether the question of `key` has a remembered answer.
+bool answeredThisSession(const QString &key);
 
 // "'<file>' is not in:" ... "must be in the same directory as 'Quillmate'".
 void missingSupportFile(const QString &fileName);

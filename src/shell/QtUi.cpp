@@ -2,6 +2,8 @@
 
 #include "frmQLMDirectory.h"
 #include "frmQLMHelp.h"
+#include "WindowFit.h"
+#include "frmQLMMainForm.h"
 #include "frmQLMPrint.h"
 
 #include <QAbstractButton>
@@ -13,10 +15,43 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QPointer>
 
 namespace {
 
 QWidget *activeWindow() { return QApplication::activeWindow(); }
+
+// While a file, folder or print dialog waits for the user, the status bar says so instead of
+// "Ready"; afterwards it shows what it showed before, unless the command changed it meanwhile.
+class WaitingStatus
+{
+public:
+    explicit WaitingStatus(const QString &title)
+        : m_main(frmQLMMainForm::instance())
+    {
+        if (!m_main)
+            return;
+        m_before = m_main->statusText();
+        // "Open Report..." reads "Open Report: waiting for your choice...".
+        QString what = title.trimmed();
+        while (what.endsWith(QLatin1Char('.')) || what.endsWith(QChar(0x2026)))
+            what.chop(1);
+        m_shown = (what.isEmpty() ? QStringLiteral("Waiting") : what) + QStringLiteral(": waiting for your choice...");
+        m_main->setStatusText(m_shown);
+    }
+    ~WaitingStatus()
+    {
+        if (m_main && m_main->statusText() == m_shown)
+            m_main->setStatusText(m_before);
+    }
+    WaitingStatus(const WaitingStatus &) = delete;
+    WaitingStatus &operator=(const WaitingStatus &) = delete;
+
+private:
+    QPointer<frmQLMMainForm> m_main;
+    QString m_before;
+    QString m_shown;
+};
 
 class QtUi final : public Ui
 {
@@ -52,6 +87,7 @@ public:
 
     QStringList openFiles(const FileRequest &r) override
     {
+        const WaitingStatus waiting(r.title);
         QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -64,6 +100,7 @@ public:
 
     QString saveFile(const FileRequest &r) override
     {
+        const WaitingStatus waiting(r.title);
         QFileDialog dialog(activeWindow(), r.title, r.folder, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -89,7 +126,9 @@ public:
 
     std::optional<QString> chooseFolder(const QString &startFolder) override
     {
+        const WaitingStatus waiting(QStringLiteral("Select Directory"));
         frmQLMDirectory dialog(startFolder, activeWindow());
+        WindowFit::placeDialog(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.folder();
@@ -97,15 +136,21 @@ public:
 
     std::optional<PrintChoice> print(const PrintRequest &request) override
     {
+        const WaitingStatus waiting(request.title);
         // The print service's printers as Qt sees them (CUPS), and a PDF.
         frmQLMPrint dialog(request, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName(),
                            activeWindow());
+        WindowFit::placeDialog(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.choice();
     }
 
-    int exec(QDialog &dialog) override { return dialog.exec(); }
+    int exec(QDialog &dialog) override
+    {
+        WindowFit::placeDialog(dialog);
+        return dialog.exec();
+    }
 
     void showHelp(const QString &topicFile) override
     {

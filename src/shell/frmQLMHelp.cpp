@@ -1,8 +1,10 @@
 #include "frmQLMHelp.h"
 
 #include "Ui.h"
+#include "WindowFit.h"
 #include "frmQLMMainForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -73,9 +75,19 @@ bool frmQLMHelp::showPage(const QString &file)
 frmQLMHelp *frmQLMHelp::showHelp(const QString &file)
 {
     static QPointer<frmQLMHelp> window;
+    // Over a modal window the help belongs to it, or the modal window would keep it from being read.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = frmQLMMainForm::instance();
+    if (window && window->parentWidget() != owner)
+        delete window.data();
     if (!window) {
-        window = new frmQLMHelp(frmQLMMainForm::instance());
+        window = new frmQLMHelp(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the work, at the top right of the work area.
+        const QRect room = WindowFit::roomFor(*window);
+        window->resize(window->size().boundedTo(room.size()));
+        window->move(room.right() + 1 - window->width(), room.top());
     }
     if (!window->showPage(file)) {
         window->close();

@@ -10,7 +10,9 @@
 #include "WheelGuard.h"
 #include "WordApp.h"
 #include "MdiArrange.h"
+#include "WindowFit.h"
 #include "ReportExport.h"
+#include "ToolIcons.h"
 #include "frmQLMAbout.h"
 #include "frmQLMQuickStart.h"
 
@@ -52,9 +54,6 @@ frmQLMMainForm::LoginHandler &loginHandler()
     static frmQLMMainForm::LoginHandler handler;
     return handler;
 }
-
-const QString kNoWindowHelp = QStringLiteral("You must have a window open in order to access help.\n\n"
-                                             "Please open a window and try again.");
 
 // Why File > Export is off.
 const QString kNoReportToExport = QStringLiteral("Open a report window to export its grid");
@@ -327,27 +326,34 @@ void frmQLMMainForm::buildToolBar()
         const char *key;
         const char *tip;
         const char *command;
-        QStyle::StandardPixmap icon;
     } buttons[] = {
-        {"closeFile", "Close File", "mnuClose", QStyle::SP_DialogCloseButton},
-        {"saveFile", "Save File", "mnuSave", QStyle::SP_DialogSaveButton},
-        {"printFile", "Print File", "mnuPrint", QStyle::SP_FileDialogDetailedView},
-        {"login", "Login", "mnuLogin", QStyle::SP_DialogYesButton},
-        {"transProject", "Transcription Projects", "mnuTransProjects", QStyle::SP_FileDialogContentsView},
-        {"distributeWork", "Distribute Work", "mnuDistributeWork", QStyle::SP_ArrowRight},
-        {"billing", "Process Billing", "mnuProcessBilling", QStyle::SP_FileDialogListView},
-        {"updateDatabase", "Update Referral Database", "mnuUpdateReferralDatabase", QStyle::SP_DriveHDIcon},
-        {"help", "Get Help", "mnuContents", QStyle::SP_DialogHelpButton},
+        {"closeFile", "Close File", "mnuClose"},
+        {"saveFile", "Save File", "mnuSave"},
+        {"printFile", "Print File", "mnuPrint"},
+        {"login", "Login", "mnuLogin"},
+        {"transProject", "Transcription Projects", "mnuTransProjects"},
+        {"distributeWork", "Distribute Work", "mnuDistributeWork"},
+        {"billing", "Process Billing", "mnuProcessBilling"},
+        {"updateDatabase", "Update Referral Database", "mnuUpdateReferralDatabase"},
+        {"help", "Get Help", "mnuContents"},
     };
     for (const auto &b : buttons) {
-        auto *button = m_toolBar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.tip));
-        button->setObjectName(QString::fromLatin1(b.key));
-        button->setToolTip(QString::fromLatin1(b.tip));
+        const QString key = QString::fromLatin1(b.key);
         const QString command = QString::fromLatin1(b.command);
+        const QIcon icon = ToolIcons::icon(key);
+        // The menu item of the same command shows the same picture.
+        action(command)->setIcon(icon);
+        // The tip names the command and, where it has one, its shortcut: "Save File (Ctrl+S)".
+        QString tip = QString::fromLatin1(b.tip);
+        if (const QKeySequence keys = action(command)->shortcut(); !keys.isEmpty())
+            tip += QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
+        auto *button = m_toolBar->addAction(icon, QString::fromLatin1(b.tip));
+        button->setObjectName(key);
+        button->setToolTip(tip);
         connect(button, &QAction::triggered, this, [this, command] { runCommand(command); });
         button->setProperty("command", command);
-        button->setProperty("tip", button->toolTip());
-        m_toolButtons.insert(QString::fromLatin1(b.key), button);
+        button->setProperty("tip", tip);
+        m_toolButtons.insert(key, button);
     }
 }
 
@@ -379,6 +385,16 @@ std::optional<QString> frmQLMMainForm::selectFolder(const QString &startFolder)
 void frmQLMMainForm::setStatusText(const QString &text) { m_statusText->setText(text); }
 
 QString frmQLMMainForm::statusText() const { return m_statusText->text(); }
+
+void frmQLMMainForm::showResult(const QString &text)
+{
+    setStatusText(text);
+    if (ChildForm *about = activeChild())
+        connect(about, &QObject::destroyed, this, [this, text] {
+            if (statusText() == text)
+                setStatusText(Messages::kReady);
+        });
+}
 
 bool frmQLMMainForm::permitted(const QStringList &permissionKeys)
 {
@@ -416,7 +432,7 @@ void frmQLMMainForm::runCommand(const QString &command)
     } else if (command == QLatin1String("mnuStatusBar")) {
         statusBar()->setVisible(action(command)->isChecked());
     } else if (command == QLatin1String("mnuCascade")) {
-        m_mdi->cascadeSubWindows();
+        MdiArrange::cascade(*m_mdi);
     } else if (command == QLatin1String("mnuTileHorizontal")) {
         MdiArrange::tileHorizontal(*m_mdi);
     } else if (command == QLatin1String("mnuTileVertical")) {
@@ -475,6 +491,10 @@ void frmQLMMainForm::addChild(ChildForm *form)
     connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
     connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmQLMMainForm::updateScrollBars);
     connect(sub, &QObject::destroyed, this, &frmQLMMainForm::updateScrollBars, Qt::QueuedConnection);
+    // Wholly inside the work area: where the work area would put it when it fits there, else on
+    // a cascade from the top left corner. Window > Cascade gives it this size again.
+    sub->move(WindowFit::placeInside(sub->pos(), sub->size(), area, int(m_mdi->subWindowList().size()) - 1));
+    sub->setProperty(MdiArrange::kOpenedSize, sub->size());
     form->show();
     m_mdi->setActiveSubWindow(sub);
     updateScrollBars();
@@ -577,17 +597,14 @@ void frmQLMMainForm::fileExport()
                QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
-    setStatusText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(fileName)));
+    showResult(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void frmQLMMainForm::helpContents()
 {
-    ChildForm *form = activeChild();
-    if (!form) {
-        msgBox(kNoWindowHelp);
-        return;
-    }
-    ui().showHelp(helpPage(form->helpTopic()));
+    // The page of the active window, or the contents when none is open.
+    const ChildForm *form = activeChild();
+    ui().showHelp(helpPage(form ? form->helpTopic() : QStringLiteral("index.html")));
 }
 
 void frmQLMMainForm::loginAsNewUser()

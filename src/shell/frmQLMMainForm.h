@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
@@ -56,6 +57,8 @@ public:
     int lProductionReportCount = 0;
     QList<QPointer<ChildForm>> colProductionReport;
     QString strReportSaveName;
+    // Answers to questions asked once per session (Messages::askOnce), by question.
+    QHash<QString, QMessageBox::StandardButton> sessionAnswers;
 
     // The word processor, created with the window and quit at shutdown.
     WordApp &wordApp();
@@ -97,6 +100,9 @@ public:
 
     void setStatusText(const QString &text);
     QString statusText() const;
+    // The outcome of a command ("Saved ...", "Exported to ..."): shown until the status changes,
+    // and taken back to "Ready" when the window it is about (the active one) closes.
+    void showResult(const QString &text);
 
     // The office the program works on, named in the caption after the program title (and before
     // the user once someone has logged in); empty names none.

@@ -379,7 +379,10 @@ void frmQLMOptions::clearForm()
         cmbSelectTrans->addItem(QString());
         cmbSelectTrans->addItems(Users::activeUsers(store));
     }
-    if (const QString none = Users::noUsersMessage(store); !none.isEmpty())
+    // Before any transcriptionist is set up there is nobody to give a password to yet, and the
+    // setup is not that far: nothing to warn about (choosing password protection still says so).
+    const bool nobodySetUp = Values::readNameList(store.get(kSettings, Values::kTransList, QStringLiteral("None"))).isEmpty();
+    if (const QString none = Users::noUsersMessage(store); !none.isEmpty() && !nobodySetUp)
         msgBox(none);
     optDisablePassword->setChecked(true);
     setPasswordControlsEnabled(false);

@@ -8,6 +8,7 @@
 #include "PrintedPdf.h"
 #include "QlmTest.h"
 #include "WordApp.h"
+#include "DateField.h"
 #include "frmQLMHistoricReport.h"
 #include "frmQLMMainForm.h"
 #include "frmQLMProductionSummary.h"

@@ -4,6 +4,7 @@
 #include "OfficeFixture.h"
 #include "SampleOffice.h"
 #include "frmQLMAssignTempInfo.h"
+#include "frmQLMMainForm.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -166,16 +167,26 @@ protected:
     }
 };
 
-TEST_F(BilledFilesTest, NothingToFileShowsNoMessage)
+TEST_F(BilledFilesTest, NothingToFileShowsNoMessageButTheStatusBarSaysWhy)
 {
+    frmQLMMainForm main;
     put(morganNote(), "6-5 Smith.DOC");
     settings().save("Settings", "SaveTempBillingFiles", "0");
     BilledFiles::FileBilledFiles(office());
     EXPECT_TRUE(QFileInfo::exists(inTemp("6-5 Smith.DOC")));
+    EXPECT_EQ(main.statusText(), "Nothing filed: billed files are not kept in a temporary folder (Tools, Options, Billing)");
     settings().save("Settings", "SaveTempBillingFiles", "1");
     QFile::remove(inTemp("6-5 Smith.DOC"));
     BilledFiles::FileBilledFiles(office());
     EXPECT_TRUE(m_ui->shown().isEmpty());
+    EXPECT_EQ(main.statusText(), "Nothing filed: no billed documents in " + temp());
+
+    put(morganNote(), "6-5 Smith.DOC");
+    put(unknownNote(), "6-6 Nobody.doc");
+    m_ui->expectMessageContaining("does not recognize", QMessageBox::No);
+    m_ui->expectMessageContaining("will be removed");
+    BilledFiles::FileBilledFiles(office());
+    EXPECT_EQ(main.statusText(), "Filed 1 of 2 billed documents from " + temp());
 }
 
 TEST_F(BilledFilesTest, FilesUnderPracticeDoctorAndYearInLowerCase)

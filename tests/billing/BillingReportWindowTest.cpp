@@ -350,7 +350,7 @@ TEST_F(BillingReportWindowTest, SaveAsksOnceThenWritesSilently)
     EXPECT_EQ(w->caption(), "6-30-2003 - Smith Report.rpt");
     EXPECT_EQ(w->strFileName, name + ".rpt");
     EXPECT_FALSE(w->boolDirty);
-    EXPECT_EQ(main->statusText(), "Ready...");
+    EXPECT_EQ(main->statusText(), "Billing Report saved to " + name + ".rpt");
     EXPECT_EQ(fileRows(name + ".rpt").size(), 1); // subtotal rows stay on the screen
 
     // Changed again: the same file, no dialog.
@@ -360,6 +360,10 @@ TEST_F(BillingReportWindowTest, SaveAsksOnceThenWritesSilently)
     w->cmdSave->click();
     EXPECT_EQ(fileRows(name + ".rpt")[0][5], "11");
     EXPECT_FALSE(w->boolDirty);
+    // The saved report's line leaves with its window.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->statusText(), "Ready");
 }
 
 TEST_F(BillingReportWindowTest, SaveAsAndTheErrorsOfSaving)

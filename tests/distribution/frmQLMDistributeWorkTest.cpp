@@ -84,7 +84,11 @@ TEST_F(DistributeWorkWindow, ShowsTheFileWithCurrentEstimatesAndSavesItBackByteF
     EXPECT_FALSE(form->boolWorkDirty);
 
     QFile::remove(file());
-    form->cmdSave->click();
+    {
+        frmQLMMainForm main;
+        form->cmdSave->click();
+        EXPECT_EQ(main.statusText(), "Work plan saved to " + file()); // the status bar says where
+    }
     EXPECT_EQ(fileBytes(), original);
     form.reset(); // nothing changed: no question
 

@@ -109,7 +109,7 @@ TEST_F(BillingInfoTest, SaveValidatesInOrderThenStoresEveryKey)
     choose(b->cboBillingUnits, QStringLiteral("Lines"));
     EXPECT_TRUE(b->fraCountDetails->isEnabled());
     EXPECT_EQ(b->txtInvoiceItemDesc->text(), QStringLiteral("Lines"));
-    saveFails("You must select either Actual Lines or Character Lines.");
+    saveFails("You must choose how the Lines are counted under Count Details: Actual Lines, Character/Lines, VBC 65 or Gross lines.");
     b->optCharacterLines->setChecked(true);
     EXPECT_TRUE(b->txtCharactersPerLine->isEnabled());
     EXPECT_TRUE(b->optWithSpaces->isChecked());

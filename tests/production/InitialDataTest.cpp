@@ -83,9 +83,22 @@ TEST_F(InitialDataTest, TransDataReplacesTheHeldValuesWhenConfirmed)
 
 TEST_F(InitialDataTest, CancellingEndsTheCommandStoringNothing)
 {
+    // Cancel in either picker just closes it.
     pick("", {"jd-Jane"});
+    UpdateInitialTransData();
+    pick("jd-Jane", {"jd-Jane"});
+    pick("", {"AB", "CD"});
+    UpdateInitialTransData();
+    EXPECT_EQ(m_ui->messages(), QStringList());
+    // "OK" with nobody to choose says so.
+    settings().save("jd-Jane", "Active", "0");
+    m_ui->expectDialog("frmQLMAssignTempInfo", [](QDialog &d) {
+        static_cast<frmQLMAssignTempInfo &>(d).cmdOk->click();
+        return int(QDialog::Accepted);
+    });
     m_ui->expectMessage("You have not selected a Transcriptionist.\n\nYou must select a Transcriptionist to continue, try again.");
     UpdateInitialTransData();
+    settings().save("jd-Jane", "Active", "1");
 
     pick("jd-Jane", {"jd-Jane"});
     pick("AB", {"AB", "CD"});

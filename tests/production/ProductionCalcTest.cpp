@@ -2,6 +2,7 @@
 
 #include "QlmTest.h"
 #include "SettingsStore.h"
+#include "frmQLMMainForm.h"
 
 using namespace Production;
 
@@ -72,6 +73,23 @@ TEST_F(ProductionCalcTest, DoctorWithoutDataIsOfferedTheOfficeAverage)
     settings().deleteKey("Beta", "ZZLines");
     m_ui->expectMessage(question, QMessageBox::Yes);
     EXPECT_EQ(CalculateLines("XY", "2", "Sides"), 0);
+}
+
+// Estimates are made again whenever a window opens or work moves: with the program running the
+// question is asked once per doctor, and its answer holds.
+TEST_F(ProductionCalcTest, TheAverageQuestionIsAskedOncePerDoctorAndSession)
+{
+    frmQLMMainForm main;
+    m_ui->expectMessage("XY does not have any data to calculate Lines.\n\nWould you like to use the average Lines?",
+                        QMessageBox::Yes);
+    EXPECT_EQ(CalculateLines("XY", "2", "Sides"), 280);
+    EXPECT_EQ(CalculateLines("XY", "1", "Sides"), 140);
+    settings().save("Beta", "Doctors", "ZZ,QQ");
+    m_ui->expectMessage("QQ does not have any data to calculate Lines.\n\nWould you like to use the average Lines?",
+                        QMessageBox::No);
+    EXPECT_EQ(CalculateLines("QQ", "2", "Sides"), 0);
+    EXPECT_EQ(CalculateLines("QQ", "2", "Sides"), 0);
+    EXPECT_EQ(m_ui->shown().size(), 2);
 }
 
 TEST_F(ProductionCalcTest, NoPracticesMessageOncePerCall)

@@ -311,6 +311,32 @@ TEST_F(ProductionReportTest, FirstTimeQuestionsCanBeCancelledWithoutStoringAnyth
     EXPECT_EQ(r->colPendingUpdates.size(), 1);
 }
 
+// The running totals change only on Save: a No to the first-time question holds for the rest
+// of the session, so the next record of the same pair goes on without it.
+TEST_F(ProductionReportTest, FirstTimeQuestionAnsweredNoIsNotAskedAgain)
+{
+    settings().deleteKey("jd-Jane", "ABRunningTotalLines");
+    settings().deleteKey("jd-Jane", "ABRunningTotalTime");
+    frmQLMProductionReport *r = openReport();
+    ASSERT_NE(r, nullptr);
+    selectJanesRecord(r);
+    m_ui->expectMessage("This is the first time that you have entered date for jd-Jane/AB\n"
+                        "Do you want to enter the initial Data for jd-Jane/AB?",
+                        QMessageBox::No);
+    m_ui->expectMessage("You can come back and enter initial data later by selecting Update Initial Trans Data from "
+                        "the Production Menu.");
+    enterAndUpdate("2", "1/2");
+    EXPECT_EQ(cell(r, 2, ReportColumn::Time), "2.00");
+    // Update moved on to her next record, of the same doctor: no question, only the last row's
+    // note that it now holds data.
+    ASSERT_EQ(frmQLMUpdateProduction::instance()->intCurrentStartRow, 5);
+    m_ui->expectMessageContaining("Already contains data that has been updated!", QMessageBox::No);
+    enterAndUpdate("1", "1/4");
+    EXPECT_EQ(cell(r, 5, ReportColumn::Time), "1.00");
+    EXPECT_EQ(m_ui->messages().filter("This is the first time").size(), 1);
+    EXPECT_EQ(r->colPendingUpdates.size(), 2);
+}
+
 TEST_F(ProductionReportTest, NonsenseTimesAreRefused)
 {
     frmQLMProductionReport *r = openReport();

@@ -155,7 +155,8 @@ TEST_F(ReferringDoctorReportTest, OpeningWithoutDoctorsKeepsTheWindowOpen)
 {
     addPractice("Main");
     addDoctor("Main", "NRD", false);
-    m_ui->expectMessageContaining("There are no Doctors setup or they are not Activated.");
+    m_ui->expectMessage("None of the active Doctors keeps a Referral Database.\n"
+                        "Please tick 'Maintain Refferal Database' for a Doctor on the Doctor Information screen, then try again.");
     frmQLMReferringDoctorReport w;
     EXPECT_FALSE(w.blnUnloadForm);
     EXPECT_EQ(w.cmbDoctor->count(), 1);

@@ -55,9 +55,13 @@ TEST_F(UpdateReferralDatabaseTest, OpeningWithNothingToWorkWithSaysWhyAndCloses)
     addPractice("Main", false);
     opensNot("There are not any Active Practices setup.\n" + practices);
     m_store->save("Main", "Active", "1");
-    addDoctor("Main", "NRD", false);
+    addDoctor("Main", "OFF", true, false);
     opensNot("There are no Doctors setup or they are not Activated.\n"
              "Please go to the Doctor Information screen, then try again.");
+    // An active doctor who keeps no referral database: that is what is missing.
+    addDoctor("Main", "NRD", false);
+    opensNot("None of the active Doctors keeps a Referral Database.\n"
+             "Please tick 'Maintain Refferal Database' for a Doctor on the Doctor Information screen, then try again.");
 
     addDoctor("Main", "ABC");
     {

@@ -226,7 +226,7 @@ TEST_F(HistoricReportTest, PrintsTheShownOutline)
 
     m_ui->expectPrint(toPdf("historic.pdf"));
     m_ui->expectMessage("Printing of the Historic Report is complete.\n\n"
-                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        "If you would like to review or change the Historic Report, it is saved as a Word Document and is located at:\n\n"
                         + kept("QLM - Temp Historic Report.doc"));
     w.Print();
     const QStringList pages = pdfPages(path("historic.pdf"));

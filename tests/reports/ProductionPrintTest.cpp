@@ -52,7 +52,7 @@ TEST_F(ProductionPrintTest, TheSummaryPrintsFourTranscriptionistsAPart)
 
     m_ui->expectPrint(toPdf("summary.pdf"));
     m_ui->expectMessage("Printing of the Production Summary is complete.\n\n"
-                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        "If you would like to review or change the Production Summary, it is saved as a Word Document and is located at:\n\n"
                         + kept("QLM - Temp Production Summary.doc"));
     EXPECT_EQ(TemplatePrinter(word()).print(ProductionPrint::summaryReport(), ProductionPrint::summarySections(grid)),
               TemplatePrinter::Result::Printed);
@@ -116,7 +116,7 @@ TEST_F(ProductionPrintTest, AProductionReportPrintsItsRowsUnderItsHeadings)
                             "0.5", "56", "2 Sides", "Sides"};
     m_ui->expectPrint(toPdf("production.pdf"));
     m_ui->expectMessage("Printing of the Production Report is complete.\n\n"
-                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        "If you would like to review or change the Production Report, it is saved as a Word Document and is located at:\n\n"
                         + kept("QLM - Temp Production Report.doc"));
     EXPECT_EQ(TemplatePrinter(word()).print(ProductionPrint::productionReport(), ProductionPrint::reportLines(rows)),
               TemplatePrinter::Result::Printed);

@@ -26,7 +26,7 @@ TEST_F(ReferringDoctorReportPrintTest, ADoctorsHeadingIsRepeatedAtTheTopOfANewPa
     const QList<PrintLine> printed = lines(t);
     m_ui->expectPrint(toPdf("referral.pdf"));
     m_ui->expectMessage("Printing of the Referring Doctor Report is complete.\n\n"
-                        "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                        "If you would like to review or change the Referring Doctor Report, it is saved as a Word Document and is located at:\n\n"
                         + kept("QLM - All - Referring Doctor Report.doc"));
     EXPECT_EQ(TemplatePrinter(word()).print(report("All", printed), printed), TemplatePrinter::Result::Printed);
 

@@ -60,7 +60,7 @@ protected:
     {
         m_ui->expectPrint(toPdf("billing.pdf"));
         m_ui->expectMessage("Printing of the Billing Report is complete.\n\n"
-                            "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                            "If you would like to review or change the Billing Report, it is saved as a Word Document and is located at:\n\n"
                             + kept("QLM - Temp Billing Report.doc"));
         EXPECT_EQ(TemplatePrinter(word()).print(BillingReportPrint::report("Smith"), BillingReportPrint::lines(rows)),
                   TemplatePrinter::Result::Printed);
@@ -245,7 +245,7 @@ protected:
     {
         m_ui->expectPrint(toPdf(name));
         m_ui->expectMessage("Printing of the " + name.section('.', 0, 0) + " is complete.\n\n"
-                            "If you would like to review or change the Directory, it is saved as a Word Document and is located at:\n\n"
+                            "If you would like to review or change the " + name.section('.', 0, 0) + ", it is saved as a Word Document and is located at:\n\n"
                             + kept(keptName));
         print(word());
         const ScriptedUi::Shown &asked = m_ui->shown().first();

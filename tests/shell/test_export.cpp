@@ -8,9 +8,11 @@
 #include "windows.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTableWidget>
 
@@ -237,7 +239,7 @@ TEST_F(ExportCommandTest, OffWithATipUnlessTheActiveWindowHasAReport)
 
 TEST_F(ExportCommandTest, BillingReportExportsWhatItShowsWithCountsAsNumbers)
 {
-    report();
+    frmQLMBillingReport *shown = report();
     const QString file = path("june.csv");
     m_ui->expectSaveFile(file);
     main->runCommand("mnuExport");
@@ -260,6 +262,11 @@ TEST_F(ExportCommandTest, BillingReportExportsWhatItShowsWithCountsAsNumbers)
     EXPECT_TRUE(records.contains(Record{q("6/3/2003"), q("2003-06-03"), q("CD"), q("bk-Bob"), q("0603 Poe.doc"),
                                         q("Note"), n("12"), n("12")}));
     EXPECT_EQ(main->statusText(), "Exported to " + QDir::toNativeSeparators(file));
+    // The line is about the report: it leaves with its window.
+    shown->boolDirty = false;
+    main->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->statusText(), "Ready");
 }
 
 TEST_F(ExportCommandTest, AFailedWriteIsReportedAndLeavesTheOldFile)

@@ -2,12 +2,16 @@
 #include "Messages.h"
 #include "ProgressWindow.h"
 #include "QlmTest.h"
+#include "ToolIcons.h"
 #include "Values.h"
 #include "frmQLMAbout.h"
 #include "frmQLMDirectory.h"
 #include "frmQLMMainForm.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -128,8 +132,9 @@ TEST_F(MainFormTest, MenusAndToolbarStandInTheirOrder)
     }
     EXPECT_EQ(keys, (QStringList{"closeFile", "saveFile", "printFile", "login", "transProject", "distributeWork",
                                  "billing", "updateDatabase", "help"}));
-    EXPECT_EQ(tips, (QStringList{"Close File", "Save File", "Print File", "Login", "Transcription Projects",
-                                 "Distribute Work", "Process Billing", "Update Referral Database", "Get Help"}));
+    EXPECT_EQ(tips, (QStringList{"Close File", "Save File (Ctrl+S)", "Print File (Ctrl+P)", "Login",
+                                 "Transcription Projects", "Distribute Work (Ctrl+D)", "Process Billing",
+                                 "Update Referral Database (Ctrl+U)", "Get Help (F1)"}));
     for (const char *command : {"mnuTransProjects", "mnuDistributeWork", "mnuProcessBilling"})
         frmQLMMainForm::setCommandHandler(command, {});
 
@@ -300,15 +305,47 @@ TEST_F(MainFormTest, FileCommandsGoToTheActiveWindowWhenItAllowsThem)
     EXPECT_EQ(log, (QStringList{"report:save", "report:saveas", "report:print"}));
 }
 
-TEST_F(MainFormTest, HelpNeedsAnOpenWindow)
+// The desktop's icon theme gives a button its picture where it has one; the program's own
+// picture stands in for the rest.
+TEST(ToolIconsTest, TheThemesPictureOrTheProgramsOwn)
 {
-    m_ui->expectMessage("You must have a window open in order to access help.\n\nPlease open a window and try again.");
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir themes;
+    QDir(themes.path()).mkpath("plain/24x24/actions");
+    QFile index(themes.filePath("plain/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=plain\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
+    index.close();
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(themes.filePath("plain/24x24/actions/document-save.png")));
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("plain");
+
+    const auto pixel = [](const QIcon &icon) { return icon.pixmap(24, 24).toImage().pixelColor(12, 12); };
+    EXPECT_EQ(pixel(ToolIcons::icon("saveFile")), QColor(Qt::red)); // the theme has it
+    for (const char *key : {"closeFile", "printFile", "login", "transProject", "distributeWork", "billing",
+                            "updateDatabase", "help"}) {
+        const QIcon own = ToolIcons::ownIcon(key);
+        ASSERT_FALSE(own.isNull()) << key;
+        EXPECT_EQ(ToolIcons::icon(key).pixmap(24, 24).toImage(), own.pixmap(24, 24).toImage()) << key;
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
+TEST_F(MainFormTest, HelpShowsTheContentsWithoutAWindowAndTheActiveWindowsPage)
+{
+    const QDir help(QDir(Places::programFolder()).filePath("help"));
+    m_ui->expectHelp();
     main->runCommand("mnuContents");
+    EXPECT_EQ(m_ui->last().text, help.filePath("index.html"));
     QStringList log;
     main->addChild(new RecordingForm(&log, "frmQLMPracticeInfo"));
     m_ui->expectHelp();
     main->toolButton("help")->trigger();
-    EXPECT_TRUE(m_ui->last().text.endsWith(".html"));
+    EXPECT_EQ(m_ui->last().text, help.filePath("frmQLMPracticeInfo.html"));
 }
 
 TEST_F(MainFormTest, ShutdownClosesReportWindowsNewestFirstThenTheRest)
@@ -485,6 +522,36 @@ TEST_F(MainFormTest, AMaximizedWindowTakesTheWorkAreasScrollBarsAway)
     first->showNormal();
     EXPECT_EQ(main->mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(main->mdiArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+// Large windows opened one after the other each lie wholly inside the work area; Cascade steps
+// them down by a title bar and gives each the size it opened at, as far as the area allows.
+TEST_F(MainFormTest, WindowsOpenInsideTheWorkAreaAndCascadeKeepsTheirSize)
+{
+    main->resize(900, 700);
+    main->show();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    QStringList log;
+    QList<QMdiSubWindow *> subs;
+    for (const char *name : {"a", "b", "c", "d"}) {
+        auto *form = new RecordingForm(&log, name);
+        form->resize(area.width() * 3 / 4, area.height() * 3 / 4);
+        main->addChild(form);
+        subs.append(main->mdiArea()->activeSubWindow());
+        EXPECT_TRUE(area.contains(subs.last()->geometry())) << name;
+    }
+    const QSize opened = subs.first()->size();
+    main->runCommand("mnuTileVertical"); // narrow strips first
+    main->runCommand("mnuCascade");
+    for (int i = 0; i < subs.size(); ++i) {
+        const QRect g = subs[i]->geometry();
+        EXPECT_TRUE(area.contains(g)) << i;
+        EXPECT_GE(g.width(), std::min(opened.width(), area.width() * 2 / 3)) << i;
+        EXPECT_GE(g.height(), std::min(opened.height(), area.height() * 2 / 3)) << i;
+        if (i > 0) {
+            EXPECT_GT(g.top(), subs[i - 1]->geometry().top()) << i;
+        }
+    }
 }
 
 TEST_F(MainFormTest, WindowMenuTilesStacksAndLinesUpIcons)

@@ -53,6 +53,20 @@ void leave(QLineEdit *edit, const QString &typed)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// Transcriptionists come fourth in the setup: before any is set up, opening the options does not
+// warn that there are none. Set up but none active, it still says so.
+TEST_F(OptionsTest, NoTranscriptionistWarningBeforeAnyIsSetUp)
+{
+    settings().save("Settings", "Trans", "None");
+    withOptions([](frmQLMOptions &) {});
+    EXPECT_TRUE(m_ui->messages().isEmpty());
+
+    settings().save("Settings", "Trans", "zz-Gone");
+    settings().save("zz-Gone", "Active", "0");
+    m_ui->expectMessage("There are not any Trans setup.\nPlease go to the Transcriptionist Information screen, then try again.");
+    withOptions([](frmQLMOptions &) {});
+}
+
 TEST_F(OptionsTest, ShowsTheStoredOptionsAndOkSavesThem)
 {
     // Create/Append as it is once its command is plugged in.

@@ -1,5 +1,7 @@
 #include "ScriptedUi.h"
 
+#include "WindowFit.h"
+
 #include <QDialog>
 
 #include <cstdio>
@@ -235,6 +237,8 @@ int ScriptedUi::exec(QDialog &dialog)
     auto e = take(Kind::Dialog, dialog.objectName());
     if (!e || !e->act)
         return QDialog::Rejected;
+    // Where the program puts it, so a test sees it as the user does.
+    WindowFit::placeDialog(dialog);
     dialog.show();
     const int result = e->act(dialog);
     dialog.hide();
