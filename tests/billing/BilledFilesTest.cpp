@@ -184,7 +184,7 @@ TEST_F(BilledFilesTest, NothingToFileShowsNoMessageButTheStatusBarSaysWhy)
     put(morganNote(), "6-5 Smith.DOC");
     put(unknownNote(), "6-6 Nobody.doc");
     m_ui->expectMessageContaining("does not recognize", QMessageBox::No);
-    m_ui->expectMessageContaining("will be removed");
+    m_ui->expectMessage("6-6 nobody.doc will be left in its present location.\n\nFix this problem and then re-process the file.");
     BilledFiles::FileBilledFiles(office());
     EXPECT_EQ(main.statusText(), "Filed 1 of 2 billed documents from " + temp());
 }
