@@ -252,8 +252,15 @@ protected:
         EXPECT_TRUE(officesOf(killed.pid).isEmpty()) << officesOf(killed.pid).join(' ').toStdString();
 
         const Outcome again = quillmate(billArgs(root, invoice));
-        EXPECT_EQ(again.code, 0) << again.err.toStdString();
-        EXPECT_EQ(again.out.section(QLatin1Char('\n'), 0, 0), s_summary) << again.err.toStdString();
+        if (killed.out.section(QLatin1Char('\n'), 0, 0) == s_summary) {
+            // Killed on its way out, after it had told its result: everything was done, and the
+            // next run finds nothing left to bill. What lies on disk is checked below all the same.
+            EXPECT_EQ(again.code, 1) << again.err.toStdString();
+            EXPECT_TRUE(again.err.contains(QStringLiteral("No billing files were found"))) << again.err.toStdString();
+        } else {
+            EXPECT_EQ(again.code, 0) << again.err.toStdString() << "\nthe killed run said: " << killed.out.toStdString();
+            EXPECT_EQ(again.out.section(QLatin1Char('\n'), 0, 0), s_summary) << again.err.toStdString();
+        }
         EXPECT_TRUE(officesOf(again.pid).isEmpty());
 
         const Result r = resultOf(root);
