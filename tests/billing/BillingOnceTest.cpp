@@ -8,6 +8,7 @@
 #include "PracticeLock.h"
 #include "QlmDatabase.h"
 #include "QlmTest.h"
+#include "QueryRows.h"
 #include "ReportFile.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
@@ -163,16 +164,8 @@ protected:
         for (const char *sql : {"SELECT fldPractice, fldBillingDate, fldDoctor, fldTotalLines, fldDateIndex FROM tblQLMDoctor "
                                 "ORDER BY fldDateIndex, fldDoctor",
                                 "SELECT fldPractice, fldBillingDate, fldTrans, fldDoctor, fldTransLines, fldDateIndex FROM "
-                                "tblQLMTrans ORDER BY fldDateIndex, fldDoctor, fldTrans"}) {
-            QSqlQuery q(c.database());
-            EXPECT_TRUE(q.exec(QLatin1String(sql)));
-            while (q.next()) {
-                QStringList fields;
-                for (int i = 0; i < q.record().count(); ++i)
-                    fields << q.value(i).toString();
-                out << fields.join('|');
-            }
-        }
+                                "tblQLMTrans ORDER BY fldDateIndex, fldDoctor, fldTrans"})
+            out << queryRows(c.database(), QLatin1String(sql));
         return out;
     }
 

@@ -9,6 +9,7 @@
 #include "ProgressWindow.h"
 #include "QlmDatabase.h"
 #include "QlmTest.h"
+#include "QueryRows.h"
 #include "SampleOffice.h"
 #include "Values.h"
 #include "WordApp.h"
@@ -188,16 +189,7 @@ protected:
     {
         QlmConnection c;
         EXPECT_TRUE(c.open());
-        QSqlQuery q(c.database());
-        EXPECT_TRUE(q.exec(sql));
-        QStringList out;
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.record().count(); ++i)
-                fields << q.value(i).toString();
-            out << fields.join('|');
-        }
-        return out;
+        return queryRows(c.database(), sql);
     }
 
     std::unique_ptr<frmQLMMainForm> main;
