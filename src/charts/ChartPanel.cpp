@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
@@ -101,6 +102,18 @@ void fitTicks(QChart *chart, const QRectF &plot)
     for (QAbstractAxis *a : chart->axes()) {
         if (plot.isEmpty())
             continue;
+        if (auto *bars = qobject_cast<QBarCategoryAxis *>(a); bars && bars->orientation() == Qt::Vertical) {
+            // One label a bar: on a short chart they get smaller rather than cut to "...".
+            if (!bars->property("fullFont").isValid())
+                bars->setProperty("fullFont", bars->labelsFont());
+            QFont font = bars->property("fullFont").value<QFont>();
+            const double band = plot.height() / std::max<qsizetype>(1, bars->count());
+            while (font.pointSizeF() > 6 && QFontMetricsF(font).height() + 12 > band)
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+            if (font != bars->labelsFont())
+                bars->setLabelsFont(font);
+            continue;
+        }
         if (auto *categories = qobject_cast<QCategoryAxis *>(a)) {
             // Dates are about 60 pixels wide.
             const int n = static_cast<int>(categories->property("categories").toStringList().size());
