@@ -374,16 +374,21 @@ TEST_F(FormatTest, ACopyToBlockIsCompactedWithItsWrappedLinesTabbedIn)
     QByteArray tail = p("JRM/jd") + p("") + p("Cc:");
     for (const char *line : {"Dr. Bartholomew Alexander Worthington-Smithson, MD", "Department of Cardiovascular Medicine and Surgery",
                                 "1234 University Hospital Boulevard, Suite 1200", "Springfield, IL 62701", "Dr. Carol Dunn",
-                                "\t5 Elm St.", "\tSpringfield, IL 62703", "Mercy Hospital", "2 Oak Ave., Dover, DE 19901"})
+                                "\t5 Elm St.", "\tSpringfield, IL 62703", "Dr. Alan Price", "12 Main St.", "Dover, DE 19901",
+                                "Dr. Eve Stone", "9 Park Rd.", "Dover, DE 19904", "Mercy Hospital", "2 Oak Ave., Dover, DE 19901"})
         tail += p(QString::fromUtf8(line));
-    format({fromFlat("12-4 morgan.doc", flatOdt(linesBody(42, tail)))});
+    // 37 lines of plan keep clear of both edges, so a line more or less in the office's layout
+    // changes nothing: with 33 or fewer the note fits before compacting, with 41 or more not
+    // even after.
+    format({fromFlat("12-4 morgan.doc", flatOdt(linesBody(37, tail)))});
 
     Document doc = word().document("12-4 morgan.doc");
     EXPECT_TRUE(doc.text().endsWith(
-        "Line 42 of the plan.\rJRM/jd\r\rCc:\r"
+        "Line 37 of the plan.\rJRM/jd\r\rCc:\r"
         "Dr. Bartholomew Alexander Worthington-Smithson, MD, Department of Cardiovascular Medicine and Surgery, "
         "1234 University Hospital Boulevard, Suite 1200, Springfield, IL 62701\r"
-        "Dr. Carol Dunn, 5 Elm St., Springfield, IL 62703\rMercy Hospital\r2 Oak Ave., Dover, DE 19901"))
+        "Dr. Carol Dunn, 5 Elm St., Springfield, IL 62703\rDr. Alan Price, 12 Main St., Dover, DE 19901\r"
+        "Dr. Eve Stone, 9 Park Rd., Dover, DE 19904\rMercy Hospital\r2 Oak Ave., Dover, DE 19901"))
         << doc.text().right(400).replace(u'\r', u'|').toStdString();
     const auto indentsOf = [&doc](const QString &start) {
         for (int i = 1; i <= doc.paragraphCount(); ++i)
