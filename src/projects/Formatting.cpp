@@ -263,10 +263,13 @@ void Formatter::formatNote(Document &doc, const ProjectFiles::Entry &file)
         const QString longer = QStringLiteral("^p").repeated(allowed + 2);
         const QString shorter = QStringLiteral("^p").repeated(allowed + 1);
         step([&] { sel.homeKey(Unit::Story); });
-        for (int pass = 0; pass < 10; ++pass)
-            step([&] { sel.replaceAll(replaceAllOf(longer, shorter, Wrap::Stop)); });
-        for (int pass = 0; pass < 3; ++pass)
-            step([&] { sel.replaceAll(replaceAllOf(QStringLiteral("^p^p^m"), QStringLiteral("^p^m"), Wrap::Stop)); });
+        // A pass that replaced nothing left the text as it was: the passes after it would too.
+        for (int pass = 0, replaced = 1; pass < 10 && replaced > 0; ++pass)
+            if (!step([&] { replaced = sel.replaceAll(replaceAllOf(longer, shorter, Wrap::Stop)); }))
+                replaced = 1;
+        for (int pass = 0, replaced = 1; pass < 3 && replaced > 0; ++pass)
+            if (!step([&] { replaced = sel.replaceAll(replaceAllOf(QStringLiteral("^p^p^m"), QStringLiteral("^p^m"), Wrap::Stop)); }))
+                replaced = 1;
     }
 
     if (m_site.addsSpacing(practice))

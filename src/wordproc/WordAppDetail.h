@@ -171,6 +171,14 @@ struct DocState
     std::vector<Run> runs;
     std::vector<std::pair<Reference<text::XTextTable>, int>> tableMarks;
 
+    // Cursors of the main text the layer moves for its own measuring, made once per document:
+    // each office call is a round trip, and making a cursor is one more.
+    Reference<text::XTextCursor> measureCursor;
+    Reference<text::XTextCursor> placeCursor;
+    // Whether the document holds tables, as of `tablesVersion`.
+    quint64 tablesVersion = ~quint64(0);
+    bool hasTables = true;
+
     // Set by WholeStory until the selection moves: Writer's own selection cannot reach from a table
     // at the very start into the text after it, so the whole story is read from the document.
     bool wholeStory = false;
@@ -273,6 +281,10 @@ Reference<text::XTextTable> tableAt(DocState &d, int index);
 Reference<text::XText> cell(DocState &d, int t, int row, int column);
 // Character offset of a point of the main text.
 int offsetOf(DocState &d, const Reference<text::XTextRange> &point);
+// The same for a point known to be collapsed (a view cursor's start or end).
+int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point);
+// Whether the document holds tables; read once per change of the document.
+bool hasTables(DocState &d);
 Reference<text::XTextCursor> cursorAt(DocState &d, int start, int end);
 Reference<text::XTextRange> paragraphAt(DocState &d, int index);
 

@@ -43,9 +43,25 @@ Reference<text::XText> cell(DocState &d, int t, int row, int column)
 // Character offset of a point of the main text.
 int offsetOf(DocState &d, const Reference<text::XTextRange> &point)
 {
-    Reference<text::XTextCursor> c = d.body->createTextCursorByRange(d.body->getStart());
-    c->gotoRange(point->getStart(), true);
-    return c->getString().getLength();
+    return offsetOfPoint(d, point->getStart());
+}
+
+int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point)
+{
+    if (!d.measureCursor.is())
+        d.measureCursor = d.body->createTextCursor();
+    d.measureCursor->gotoStart(false);
+    d.measureCursor->gotoRange(point, true);
+    return d.measureCursor->getString().getLength();
+}
+
+bool hasTables(DocState &d)
+{
+    if (d.tablesVersion != d.version) {
+        d.hasTables = tables(d)->getCount() > 0;
+        d.tablesVersion = d.version;
+    }
+    return d.hasTables;
 }
 
 Reference<text::XTextCursor> cursorAt(DocState &d, int start, int end)

@@ -136,10 +136,11 @@ int Selection::paragraphCount() const
 void Selection::removeNumbers()
 {
     onChange(d, [&] {
-        for (const auto &p : selectedParagraphs(*d)) {
-            p->setPropertyValue("NumberingStyleName", Any(OUString()));
-            p->setPropertyValue("NumberingRules", Any());
-        }
+        // An empty list style over the selection takes every paragraph it touches out of its
+        // list, direct numbering included: one call instead of two a paragraph.
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        Reference<beans::XPropertySet> range(vc->getText()->createTextCursorByRange(vc.get()), UNO_QUERY_THROW);
+        range->setPropertyValue("NumberingStyleName", Any(OUString()));
     });
 }
 

@@ -44,7 +44,7 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.breakIndexes.clear();
     d.runs.clear();
     d.tableMarks.clear();
-    if (tables(d)->getCount() == 0) {
+    if (!hasTables(d)) {
         // Without tables the text is one run: read at once, the breaks put in after their marks.
         const QString text = fromOffice(d.body->getString());
         if (!withBreaks) {
@@ -138,9 +138,9 @@ Reference<text::XTextCursor> spanCursor(DocState &d, int start, int end)
 int snapshotIndex(DocState &d, bool atEnd)
 {
     Reference<text::XTextViewCursor> vc = viewCursor(d);
-    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
     Reference<text::XTextTable> table;
-    ps->getPropertyValue("TextTable") >>= table;
+    if (!d.tableMarks.empty())
+        Reference<beans::XPropertySet>(vc, UNO_QUERY_THROW)->getPropertyValue("TextTable") >>= table;
     if (table.is()) {
         for (const auto &[t, at] : d.tableMarks)
             if (t == table)
@@ -158,9 +158,14 @@ int snapshotIndex(DocState &d, bool atEnd)
             }
         }
     }
-    Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run->start->getStart());
-    c->gotoRange(point, true);
-    int index = run->at + c->getString().getLength();
+    int index = 0;
+    if (d.runs.size() == 1 && run->at == 0) {
+        index = offsetOfPoint(d, point); // one run from the text's start: no tables
+    } else {
+        Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run->start->getStart());
+        c->gotoRange(point, true);
+        index = run->at + c->getString().getLength();
+    }
     for (int b : d.breakIndexes) {
         if (b < run->at)
             continue;

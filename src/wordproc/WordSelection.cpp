@@ -51,11 +51,13 @@ void Selection::setText(const QString &text)
 static int selectionOffset(DocState &d, bool atEnd)
 {
     Reference<text::XTextViewCursor> vc = viewCursor(d);
+    if (!hasTables(d))
+        return offsetOfPoint(d, atEnd ? vc->getEnd() : vc->getStart());
     Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
     Reference<text::XTextTable> table;
     ps->getPropertyValue("TextTable") >>= table;
     if (!table.is())
-        return offsetOf(d, atEnd ? vc->getEnd() : vc->getStart());
+        return offsetOfPoint(d, atEnd ? vc->getEnd() : vc->getStart());
     Reference<text::XTextRange> before;
     Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
     Reference<container::XEnumeration> en = ea->createEnumeration();
@@ -84,7 +86,21 @@ void Selection::setRange(int start, int end)
 {
     if (start < 0 || end < start)
         throw WordError(WordError::InvalidArgument, QStringLiteral("The range %1 to %2 is not valid.").arg(start).arg(end));
-    onMove(d, [&] { selectRange(*d, cursorAt(*d, start, end)); });
+    onMove(d, [&] {
+        // One cursor of the document's own is placed and the view cursor follows it: fewer
+        // round trips than a new cursor and its two ends.
+        if (!d->placeCursor.is())
+            d->placeCursor = d->body->createTextCursor();
+        const Reference<text::XTextCursor> &c = d->placeCursor;
+        c->gotoStart(false);
+        moveBy(start, [&](sal_Int16 n) { c->goRight(n, false); });
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        vc->gotoRange(Reference<text::XTextRange>(c.get()), false);
+        if (end > start) {
+            moveBy(end - start, [&](sal_Int16 n) { c->goRight(n, false); });
+            vc->gotoRange(Reference<text::XTextRange>(c.get()), true);
+        }
+    });
 }
 
 void Selection::homeKey(Unit unit, bool extend)

@@ -64,7 +64,7 @@ int countParagraphs(const QString &text)
 // Text of a range of the main text with the tables' cells, each cell ending in a paragraph mark.
 QString fullText(DocState &d)
 {
-    if (tables(d)->getCount() == 0)
+    if (!hasTables(d))
         return fromOffice(d.body->getString());
     QString out;
     Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
