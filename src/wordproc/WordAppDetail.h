@@ -175,6 +175,10 @@ struct DocState
     // each office call is a round trip, and making a cursor is one more.
     Reference<text::XTextCursor> measureCursor;
     Reference<text::XTextCursor> placeCursor;
+    // The last search's descriptor and what it describes: a search repeated with the same
+    // options (the walks over a document's pages do) reuses it.
+    Reference<util::XSearchDescriptor> searchDescriptor;
+    QString searchKey;
     // Whether the document holds tables, as of `tablesVersion`.
     quint64 tablesVersion = ~quint64(0);
     bool hasTables = true;
@@ -303,6 +307,8 @@ void selectRange(DocState &d, const Reference<Range> &r)
 Reference<text::XTextCursor> selectionCursor(DocState &d);
 // Replaces the selection by text and leaves the cursor after it (or the new text selected).
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
+// Selects the main text's characters [start, end) with the document's own place cursor.
+void placeSelection(DocState &d, int start, int end);
 
 // ------------------------------------------------------------------------------ find (WordSearch)
 

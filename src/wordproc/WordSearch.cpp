@@ -191,8 +191,15 @@ void describe(const Reference<util::XSearchDescriptor> &desc, const FindOptions 
 bool findNative(DocState &d, const FindOptions &o)
 {
     Reference<util::XSearchable> searchable(d.model, UNO_QUERY_THROW);
-    Reference<util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
-    describe(desc, o);
+    const QString key = QStringLiteral("%1|%2%3%4").arg(o.text).arg(o.matchCase).arg(o.matchWholeWord).arg(o.forward);
+    if (!d.searchDescriptor.is() || d.searchKey != key) {
+        d.searchDescriptor.clear();
+        Reference<util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
+        describe(desc, o);
+        d.searchDescriptor = desc;
+        d.searchKey = key;
+    }
+    const Reference<util::XSearchDescriptor> &desc = d.searchDescriptor;
     Reference<text::XTextViewCursor> vc = viewCursor(d);
     Reference<text::XTextCursor> from = vc->getText()->createTextCursorByRange(o.forward ? vc->getEnd() : vc->getStart());
     Reference<text::XTextRange> found(searchable->findNext(from, desc), UNO_QUERY);
@@ -211,7 +218,15 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
     wordfind::Match m = wordfind::search(d.snapshot, re, snapshotIndex(d, o.forward), o.forward);
     if (!m.found() && o.wrap == Wrap::Continue)
         m = wordfind::search(d.snapshot, re, o.forward ? 0 : int(d.snapshot.size()), o.forward);
-    const Reference<text::XTextCursor> match = m.found() ? spanCursor(d, m.start, m.start + m.length) : nullptr;
+    if (!m.found())
+        return false;
+    if (d.runs.size() == 1 && d.runs.front().at == 0) {
+        // One run from the text's start: the snapshot's indexes less its breaks are offsets.
+        const DocState::Run &run = d.runs.front();
+        placeSelection(d, textOffset(d, run, m.start), textOffset(d, run, m.start + m.length));
+        return true;
+    }
+    const Reference<text::XTextCursor> match = spanCursor(d, m.start, m.start + m.length);
     if (!match.is())
         return false;
     selectRange(d, match);

@@ -32,6 +32,23 @@ void replaceSelection(DocState &d, const OUString &text, bool keepSelected)
     }
 }
 
+void placeSelection(DocState &d, int start, int end)
+{
+    // One cursor of the document's own is placed and the view cursor follows it: fewer round
+    // trips than a new cursor and its two ends.
+    if (!d.placeCursor.is())
+        d.placeCursor = d.body->createTextCursor();
+    const Reference<text::XTextRange> at(d.placeCursor.get());
+    d.placeCursor->gotoStart(false);
+    moveBy(start, [&](sal_Int16 n) { d.placeCursor->goRight(n, false); });
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    vc->gotoRange(at, false);
+    if (end > start) {
+        moveBy(end - start, [&](sal_Int16 n) { d.placeCursor->goRight(n, false); });
+        vc->gotoRange(at, true);
+    }
+}
+
 } // namespace wordproc_detail
 
 // -------------------------------------------------------------------------------------- Selection
@@ -86,21 +103,7 @@ void Selection::setRange(int start, int end)
 {
     if (start < 0 || end < start)
         throw WordError(WordError::InvalidArgument, QStringLiteral("The range %1 to %2 is not valid.").arg(start).arg(end));
-    onMove(d, [&] {
-        // One cursor of the document's own is placed and the view cursor follows it: fewer
-        // round trips than a new cursor and its two ends.
-        if (!d->placeCursor.is())
-            d->placeCursor = d->body->createTextCursor();
-        const Reference<text::XTextCursor> &c = d->placeCursor;
-        c->gotoStart(false);
-        moveBy(start, [&](sal_Int16 n) { c->goRight(n, false); });
-        Reference<text::XTextViewCursor> vc = viewCursor(*d);
-        vc->gotoRange(Reference<text::XTextRange>(c.get()), false);
-        if (end > start) {
-            moveBy(end - start, [&](sal_Int16 n) { c->goRight(n, false); });
-            vc->gotoRange(Reference<text::XTextRange>(c.get()), true);
-        }
-    });
+    onMove(d, [&] { placeSelection(*d, start, end); });
 }
 
 void Selection::homeKey(Unit unit, bool extend)
