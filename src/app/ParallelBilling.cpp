@@ -285,7 +285,11 @@ int runWorker(const QStringList &args)
         word.quit();
     }
     setUi(nullptr);
-    return parentGone ? 1 : code;
+    if (parentGone) {
+        std::fprintf(stderr, "quillmate bill-worker: the billing that started this worker is gone; nothing was counted for it\n");
+        return 1;
+    }
+    return code;
 }
 
 } // namespace ParallelBilling
