@@ -7,6 +7,9 @@
 // (each worker a `quillmate bill-worker` process beside this program, as `quillmate bill --jobs`
 // runs them, office start-up included) and prints both times and the speed-up.
 // Usage: billing_bench [N=40] --jobs J
+// Each billing also prints the processor time its workers and their offices used, and how many
+// processors that kept busy on average: one worker with its office keeps about one busy, so J of
+// them speed up by J only while J processors are free for them.
 //
 // With --memory it bills 200 and then 1,000 notes in one run (each billing with a fresh office)
 // and prints the peak resident memory (VmHWM) of this program and of its office for each, and how
@@ -30,6 +33,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 int wordprocBareLineCount(WordApp &app, const QString &path);
 
@@ -50,6 +54,14 @@ QStringList writeNotes(WordApp &word, const QString &folder, const QString &pref
         SampleOffice::writeDocument(word, files.last(), paragraphs);
     }
     return files;
+}
+
+// Processor seconds of this program's ended children and theirs (the workers and their offices).
+double childrenCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 // The peak resident memory of a process in KiB (VmHWM of /proc/PID/status), 0 when unknown.
@@ -144,6 +156,7 @@ int main(int argc, char **argv)
         const auto timed = [&](int count, qint64 &lines) {
             QList<BillingEntry> entries;
             QString error;
+            const double cpuBefore = childrenCpuSeconds();
             QElapsedTimer t;
             t.start();
             if (!ParallelBilling::bill(program, practice, day, day, ParallelBilling::documents(folder, day, day), count, {}, entries,
@@ -156,6 +169,9 @@ int main(int argc, char **argv)
             std::printf("jobs %d: %lld documents, %lld lines in %.2f s (%.2f documents/s)\n", count,
                         static_cast<long long>(entries.size()), static_cast<long long>(lines), ns / 1e9,
                         entries.size() / (ns / 1e9));
+            const double cpu = childrenCpuSeconds() - cpuBefore;
+            std::printf("jobs %d: the workers and their offices used %.2f s of processor time, %.2f processors busy\n", count,
+                        cpu, cpu / (ns / 1e9));
             return entries.size() == n ? ns : qint64(0);
         };
         qint64 oneLines = 0, manyLines = 0;
