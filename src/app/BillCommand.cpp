@@ -381,7 +381,7 @@ int run(const Options &options)
         hooks.onDocument = [&](const QString &name) { progress.document(name); };
         hooks.onMessage = [&](const QString &line) { progress.message(line); };
         QString error;
-        if (!ParallelBilling::bill(QCoreApplication::applicationFilePath(), practice, options.first, options.last,
+        if (!ParallelBilling::bill(QCoreApplication::applicationFilePath(), practice, options.first, options.last, found,
                                    std::min<int>(options.jobs, static_cast<int>(found.size())), hooks, entries, &error)) {
             progress.message(QStringLiteral("quillmate bill: ") + error);
             runFailed = true;

@@ -24,6 +24,10 @@ namespace {
 
 const QString kDoc = QStringLiteral("doc");
 const QString kEntry = QStringLiteral("entry");
+// A worker asks for its next document with kNext; the parent answers with the document's place
+// in the run's order, or kNone when every document is taken.
+constexpr char kNext[] = "next";
+const QByteArray kNone = QByteArrayLiteral("none");
 
 QString field(const QString &text)
 {
@@ -52,6 +56,26 @@ QStringList takeLines(QByteArray &buffer, const QByteArray &more)
         buffer.remove(0, at + 1);
     }
     return lines;
+}
+
+// The worker's side of the hand-out: the place of its next document, -1 when nothing is left or
+// the parent is gone (its end of the standard input closed).
+int askNext(bool *parentGone)
+{
+    writeLine(QLatin1String(kNext));
+    char answer[64];
+    if (!std::fgets(answer, sizeof answer, stdin)) {
+        *parentGone = true;
+        return -1;
+    }
+    const QByteArray text = QByteArray(answer).trimmed();
+    bool number = false;
+    const int order = text.toInt(&number);
+    if (number && order >= 0)
+        return order;
+    if (text != kNone)
+        *parentGone = true; // no parent of ours answers that
+    return -1;
 }
 
 } // namespace
@@ -105,28 +129,57 @@ std::optional<BillingEntry> decode(const QString &line)
     return e;
 }
 
-bool bill(const QString &program, const QString &practice, const QDate &first, const QDate &last, int jobs,
-          const Hooks &hooks, QList<BillingEntry> &entries, QString *error)
+bool bill(const QString &program, const QString &practice, const QDate &first, const QDate &last,
+          const QStringList &documents, int jobs, const Hooks &hooks, QList<BillingEntry> &entries, QString *error)
 {
     struct Worker
     {
         std::unique_ptr<QProcess> process;
         QByteArray out, err;
-        bool badLine = false;
+        bool badLine = false; // it wrote a line that is no answer, or an entry it was not handed
     };
+    const int count = static_cast<int>(documents.size());
+    std::vector<int> holder(static_cast<size_t>(count), -1); // the worker each document was handed to
+    std::vector<bool> counted(static_cast<size_t>(count), false);
+    int nextOrder = 0;
+    bool stopping = false; // a worker ended badly: nothing more is handed out, the others end
     QList<BillingEntry> found;
     std::vector<Worker> workers(static_cast<size_t>(jobs));
     QEventLoop loop;
     int running = 0;
-    const auto readOut = [&](Worker &w) {
+    // The next document in the run's order goes to whichever worker asks first.
+    const auto handOut = [&](int i) {
+        Worker &w = workers[size_t(i)];
+        if (w.process->state() != QProcess::Running)
+            return; // asked on its way out: a worker that ended takes nothing
+        if (stopping || nextOrder >= count) {
+            w.process->write(kNone + "\n");
+            return;
+        }
+        holder[size_t(nextOrder)] = i;
+        w.process->write(QByteArray::number(nextOrder++) + '\n');
+    };
+    // An entry is taken only for a document handed to that worker, once, under the name the run
+    // lists at its place: nothing is billed twice however a worker errs.
+    const auto take = [&](int i, const BillingEntry &e) {
+        const size_t at = size_t(e.order);
+        if (e.order < 0 || e.order >= count || holder[at] != i || counted[at] || e.fileName != documents.at(e.order).toLower())
+            return false;
+        counted[at] = true;
+        found.append(e);
+        return true;
+    };
+    const auto readOut = [&](int i) {
+        Worker &w = workers[size_t(i)];
         for (const QString &line : takeLines(w.out, w.process->readAllStandardOutput())) {
-            if (line.startsWith(kDoc + QLatin1Char('\t'))) {
+            if (line == QLatin1String(kNext)) {
+                handOut(i);
+            } else if (line.startsWith(kDoc + QLatin1Char('\t'))) {
                 if (hooks.onDocument)
                     hooks.onDocument(unfield(line.mid(kDoc.size() + 1)));
-            } else if (const auto e = decode(line)) {
-                found.append(*e);
-            } else {
+            } else if (const auto e = decode(line); !e || !take(i, *e)) {
                 w.badLine = true;
+                stopping = true;
             }
         }
     };
@@ -135,19 +188,26 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
             if (hooks.onMessage && !line.trimmed().isEmpty())
                 hooks.onMessage(line);
     };
+    const auto ended = [&] {
+        if (--running == 0)
+            loop.quit();
+    };
     for (int i = 0; i < jobs; ++i) {
         Worker &w = workers[static_cast<size_t>(i)];
         w.process = std::make_unique<QProcess>();
         QProcess *p = w.process.get();
-        QObject::connect(p, &QProcess::readyReadStandardOutput, &loop, [&, i] { readOut(workers[size_t(i)]); });
+        QObject::connect(p, &QProcess::readyReadStandardOutput, &loop, [&, i] { readOut(i); });
         QObject::connect(p, &QProcess::readyReadStandardError, &loop, [&, i] { readErr(workers[size_t(i)]); });
-        QObject::connect(p, &QProcess::finished, &loop, [&] {
-            if (--running == 0)
-                loop.quit();
+        QObject::connect(p, &QProcess::finished, &loop, [&, p](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0)
+                stopping = true;
+            ended();
         });
         QObject::connect(p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart && --running == 0)
-                loop.quit();
+            if (e == QProcess::FailedToStart) {
+                stopping = true;
+                ended();
+            }
         });
         // A worker (and with it its office) ends when this program ends, however it ends.
         const pid_t parent = getpid();
@@ -157,8 +217,8 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
                 _exit(127);
         });
         ++running;
-        p->start(program, {QStringLiteral("bill-worker"), QString::number(i), QString::number(jobs), Places::configFolder(),
-                           Places::programFolder(), practice, first.toString(Qt::ISODate), last.toString(Qt::ISODate)});
+        p->start(program, {QStringLiteral("bill-worker"), Places::configFolder(), Places::programFolder(), practice,
+                           first.toString(Qt::ISODate), last.toString(Qt::ISODate)});
     }
     if (running > 0)
         loop.exec();
@@ -166,7 +226,7 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
     bool ok = true;
     for (int i = 0; i < jobs; ++i) {
         Worker &w = workers[size_t(i)];
-        readOut(w);
+        readOut(i);
         readErr(w);
         if (w.process->error() == QProcess::FailedToStart) {
             *error = QStringLiteral("The billing worker %1 could not be started.").arg(program);
@@ -186,36 +246,49 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
 
 int runWorker(const QStringList &args)
 {
-    if (args.size() != 7) {
+    if (args.size() != 5) {
         std::fprintf(stderr, "quillmate bill-worker: wrong arguments\n");
         return 2;
     }
-    const int index = args.at(0).toInt();
-    const int count = args.at(1).toInt();
-    Places::setConfigFolder(args.at(2));
-    Places::setProgramFolder(args.at(3));
+    Places::setConfigFolder(args.at(0));
+    Places::setProgramFolder(args.at(1));
     resetSettings();
-    const QString practice = args.at(4);
-    const QDate first = QDate::fromString(args.at(5), Qt::ISODate);
-    const QDate last = QDate::fromString(args.at(6), Qt::ISODate);
+    const QString practice = args.at(2);
+    const QDate first = QDate::fromString(args.at(3), Qt::ISODate);
+    const QDate last = QDate::fromString(args.at(4), Qt::ISODate);
     const std::optional<BillingRules> rules = BillingRules::load(settings(), practice);
-    if (!rules || !first.isValid() || !last.isValid() || count < 1 || index < 0 || index >= count) {
+    if (!rules || !first.isValid() || !last.isValid()) {
         std::fprintf(stderr, "quillmate bill-worker: wrong arguments\n");
         return 2;
     }
     CliUi cli;
     setUi(&cli);
+    bool parentGone = false;
     int code = 0;
     {
         WordApp word;
         BillingRun run(word);
-        run.setShare(index, count);
-        run.setOnDocument([](const QString &name) { writeLine(kDoc + QLatin1Char('\t') + field(name)); });
-        for (const BillingEntry &e : run.bill(practice, *rules, first, last))
-            writeLine(encode(e));
+        try {
+            // Ready before it asks for a document: a worker whose office is slow to start holds
+            // up none of the run's documents.
+            word.start();
+            run.setHandOut([&parentGone] { return askNext(&parentGone); });
+            run.setOnDocument([](const QString &name) { writeLine(kDoc + QLatin1Char('\t') + field(name)); });
+            const QList<BillingEntry> billed = run.bill(practice, *rules, first, last);
+            if (!parentGone)
+                for (const BillingEntry &e : billed)
+                    writeLine(encode(e));
+        } catch (const WordError &e) {
+            std::fprintf(stderr, "quillmate: %s\n", qPrintable(CliUi::oneLine(e.description())));
+            code = 1;
+        }
         word.quit();
     }
     setUi(nullptr);
+    if (parentGone) {
+        std::fprintf(stderr, "quillmate bill-worker: the billing that started this worker is gone; nothing was counted for it\n");
+        return 1;
+    }
     return code;
 }
 

@@ -133,6 +133,17 @@ bool BillingRun::checkCancel()
     return m_cancelled;
 }
 
+bool BillingRun::handedOut(int order)
+{
+    if (!m_next)
+        return true;
+    if (m_handed < order && !m_allTaken) {
+        m_handed = m_next();
+        m_allTaken = m_handed < 0;
+    }
+    return !m_allTaken && m_handed == order;
+}
+
 Document BillingRun::openFresh(const QString &path)
 {
     // An office that died is restarted by the next call: the document is opened once more.
@@ -150,6 +161,8 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
                                      const QDate &last)
 {
     m_cancelled = false;
+    m_handed = -1;
+    m_allTaken = false;
     QList<BillingEntry> billed;
     const QString folder = BillingInfo::load(settings(), practice).practiceFolder;
     const QFileInfo folderInfo(folder);
@@ -163,7 +176,7 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
     const QStringList files = BillingCount::listFolder(folder);
     int order = -1; // the documents' places in the order found, across every date
 
-    for (QDate date = first; date <= last && !m_cancelled; date = date.addDays(1)) {
+    for (QDate date = first; date <= last && !m_cancelled && !m_allTaken; date = date.addDays(1)) {
         const QString dateText = reportDateText(date);
         if (m_progress) {
             m_progress->setCaption(QStringLiteral("Adding Billing files for... ") + practice);
@@ -179,8 +192,11 @@ QList<BillingEntry> BillingRun::bill(const QString &practice, const BillingRules
             m_progress->setCaption(QStringLiteral("Processing Billing..."));
         const int count = static_cast<int>(day.size());
         for (int i = 0; i < count && !checkCancel(); ++i) {
-            if (++order % m_shareCount != m_shareIndex)
+            if (!handedOut(++order)) {
+                if (m_allTaken)
+                    break;
                 continue;
+            }
             const QString name = day.at(i).toLower();
             if (m_onDocument)
                 m_onDocument(name);

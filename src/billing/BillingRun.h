@@ -58,13 +58,12 @@ public:
 
     bool cancelled() const { return m_cancelled; }
 
-    // Bills only every count-th document in the order found, starting at index, so that several
-    // runs (each with its own office) share one practice's documents; entries keep their order.
-    void setShare(int index, int count)
-    {
-        m_shareIndex = index;
-        m_shareCount = count > 0 ? count : 1;
-    }
+    // Bills only the documents handed to this run, so that several runs (each with its own office)
+    // share one practice's documents, each taking the next one as soon as it is free: after each
+    // document of its own (and before the first) the run asks `next` for the place, in the run's
+    // order, of the next document it is to bill. Places come in rising order; one below zero means
+    // nothing is left, and the run ends. Entries keep their places.
+    void setHandOut(std::function<int()> next) { m_next = std::move(next); }
     // Told before each document of the run's share is opened.
     void setOnDocument(std::function<void(const QString &fileName)> onDocument) { m_onDocument = std::move(onDocument); }
 
@@ -88,6 +87,7 @@ private:
     void drop(const QString &name);
     bool countOne(Found &found, const BillingRules &rules);
     bool checkCancel();
+    bool handedOut(int order);
     Document openFresh(const QString &path);
 
     WordApp &m_word;
@@ -96,8 +96,9 @@ private:
     QString m_defaultName;
     ProgressWindow *m_progress = nullptr;
     bool m_cancelled = false;
-    int m_shareIndex = 0;
-    int m_shareCount = 1;
+    std::function<int()> m_next;
+    int m_handed = -1;      // the place last handed to this run
+    bool m_allTaken = false; // `next` said nothing is left
     std::function<void(const QString &)> m_onDocument;
 };
 

@@ -1,11 +1,15 @@
 // The program's command line run as a user runs it: the real quillmate binary as a subprocess,
 // offscreen, on a demonstration office it makes itself or on a small office written here.
 
+#include "BillingRun.h"
+#include "ParallelBilling.h"
+#include "Places.h"
 #include "ReportFile.h"
 #include "SampleOffice.h"
 #include "SettingsStore.h"
 #include "WordApp.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -213,6 +217,27 @@ TEST_F(DemoOfficeTest, BillsLakesideInTwoJobsToTheTotalsOfItsDocuments)
     EXPECT_TRUE(pdfText(invoice).contains(dollars(cents))) << pdfText(invoice).toStdString();
 }
 
+// A billing worker asks its parent for each document on its standard input; one whose parent is
+// gone (the input closed) bills nothing and ends unsuccessfully.
+TEST_F(DemoOfficeTest, ABillingWorkerWhoseParentIsGoneStops)
+{
+    const auto iso = [](const QString &date) { return QDate::fromString(date, QStringLiteral("M/d/yyyy")).toString(Qt::ISODate); };
+    QProcess worker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    worker.setProcessEnvironment(env);
+    worker.setStandardInputFile(QProcess::nullDevice());
+    worker.start(QStringLiteral(QLM_QUILLMATE), {QStringLiteral("bill-worker"), QDir(s_demo).filePath(QStringLiteral("config")),
+                                                 QDir(s_demo).filePath(QStringLiteral("program")),
+                                                 QStringLiteral("Lakeside Family Practice"), iso(s_from), iso(s_to)});
+    ASSERT_TRUE(worker.waitForFinished(120000));
+    EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(worker.exitCode(), 1);
+    EXPECT_EQ(worker.readAllStandardOutput(), "next\n");
+    EXPECT_EQ(worker.readAllStandardError(),
+              "quillmate bill-worker: the billing that started this worker is gone; nothing was counted for it\n");
+}
+
 TEST_F(DemoOfficeTest, BillsNorthgateByCharactersInOneJob)
 {
     // 65 characters (blanks included) make a line, halves to the even neighbour; labels too.
@@ -234,6 +259,50 @@ TEST_F(DemoOfficeTest, BillsNorthgateByCharactersInOneJob)
                                         .arg(names.size())
                                         .arg(lines)))
         << bill.out.toStdString();
+}
+
+// Two offices, each taking the next document as soon as it is free, bring back the entries one
+// office finds, in the run's order. The first note is long (one office bills it while the other
+// takes the short ones after it), so the two hand back their entries out of turn.
+TEST(ParallelBillingTest, TwoOfficesGiveTheEntriesOfOneInTheRunsOrder)
+{
+    QTemporaryDir dir;
+    Places::setConfigFolder(dir.filePath(QStringLiteral("config")));
+    Places::setProgramFolder(dir.filePath(QStringLiteral("program")));
+    SettingsStore store(Places::settingsFile());
+    setSettings(&store);
+    SampleOffice::writeSettings(store, dir.filePath(QStringLiteral("practices")));
+    const QString practice = QStringLiteral("Lakeside Family Practice");
+    const QString folder = dir.filePath(QStringLiteral("practices/") + practice);
+    // Lines of each note's findings: some forty pages first, a page's worth later on, a few lines else.
+    const int findings[] = {2000, 2, 3, 2, 40, 2, 3};
+    for (int i = 0; i < int(std::size(findings)); ++i) {
+        QStringList paragraphs = {QStringLiteral("PATIENT: Patient %1").arg(i), QString()};
+        for (int line = 1; line <= findings[i]; ++line)
+            paragraphs << QStringLiteral("Finding %1: follow-up in two weeks.").arg(line);
+        paragraphs << QString() << QStringLiteral("James R. Morgan, M.D.") << QStringLiteral("JRM/jd");
+        SampleOffice::writeDocument(office(), QDir(folder).filePath(QStringLiteral("12-1 note %1.doc").arg(i)), paragraphs);
+    }
+    const QDate day(2026, 12, 1);
+    const auto fields = [](const QList<BillingEntry> &entries) {
+        QStringList out;
+        for (const BillingEntry &e : entries)
+            out << QStringLiteral("%1 %2 %3 %4/%5 %6 %7").arg(e.order).arg(e.fileName, e.doctor, e.transInitials, e.transName).arg(e.total).arg(e.trans);
+        return out;
+    };
+    BillingRun one(office());
+    const QStringList expected = fields(one.bill(practice, *BillingRules::load(store, practice), day, day));
+    ASSERT_EQ(expected.size(), 7);
+    // The patient line, two blank lines, 2,000 findings and the signature: one line each.
+    EXPECT_EQ(expected.first(), "0 12-1 note 0.doc JRM jd/Jane 2005 2005") << expected.join('\n').toStdString();
+
+    QList<BillingEntry> entries;
+    QString error;
+    EXPECT_TRUE(ParallelBilling::bill(QStringLiteral(QLM_QUILLMATE), practice, day, day, ParallelBilling::documents(folder, day, day), 2,
+                                      {}, entries, &error))
+        << error.toStdString();
+    EXPECT_EQ(fields(entries), expected);
+    setSettings(nullptr);
 }
 
 // A bad command line is refused before the program needs a display or the settings store: one

@@ -77,18 +77,26 @@ protected:
             store.save("Settings", "InvoiceNum", "1001");
         }
         const QDir lakeside(QDir(root).filePath(QStringLiteral("practices/") + kLakeside));
+        // The first note is long (its findings dictated forty times over, some twenty pages), the
+        // others a page: two offices billing side by side finish their documents out of turn.
         const struct
         {
             const char *name;
             const char *sample;
-        } docs[] = {{"12-1 morgan.doc", "12-1 morgan.doc"},
-                    {"12-1 li.doc", "12-1 li.doc"},
-                    {"12-2 morgan.doc", "12-1 morgan.doc"},
-                    {"12-2 li.doc", "12-1 li.doc"},
-                    {"12-3 morgan letter.doc", "12-3 morgan letter.doc"}};
+            int bodyTimes;
+        } docs[] = {{"12-1 morgan.doc", "12-1 morgan.doc", 40},
+                    {"12-1 li.doc", "12-1 li.doc", 1},
+                    {"12-2 morgan.doc", "12-1 morgan.doc", 1},
+                    {"12-2 li.doc", "12-1 li.doc", 1},
+                    {"12-3 morgan letter.doc", "12-3 morgan letter.doc", 1}};
         for (const auto &d : docs) {
             const auto &sample = SampleOffice::document(QLatin1String(d.sample));
-            SampleOffice::writeDocument(office(), lakeside.filePath(QLatin1String(d.name)), sample.paragraphs, sample.properties);
+            // The head (patient, number, date, blank line) and the signature stay once.
+            QStringList paragraphs = sample.paragraphs.mid(0, 4);
+            for (int i = 0; i < d.bodyTimes; ++i)
+                paragraphs << sample.paragraphs.mid(4, sample.paragraphs.size() - 7);
+            paragraphs << sample.paragraphs.mid(sample.paragraphs.size() - 3);
+            SampleOffice::writeDocument(office(), lakeside.filePath(QLatin1String(d.name)), paragraphs, sample.properties);
             s_documents << QLatin1String(d.name);
         }
         office().quit();
@@ -118,13 +126,15 @@ protected:
         return root;
     }
 
-    static QStringList billArgs(const QString &root, bool invoice = false)
+    static QStringList billArgs(const QString &root, bool invoice = false, int jobs = 1)
     {
         QStringList args = {QStringLiteral("--office"), root, QStringLiteral("bill"), QStringLiteral("--practice"), kLakeside,
                             QStringLiteral("--from"), QStringLiteral("12/1/2026"), QStringLiteral("--to"),
                             QStringLiteral("12/3/2026"), QStringLiteral("--report"), QDir(root).filePath("reports/out.rpt")};
         if (invoice)
             args << QStringLiteral("--invoice-pdf") << QDir(root).filePath(QStringLiteral("reports/invoice.pdf"));
+        if (jobs > 1)
+            args << QStringLiteral("--jobs") << QString::number(jobs);
         return args;
     }
 
@@ -234,12 +244,13 @@ protected:
         return *s_baseline;
     }
 
-    // After a kill: the next bill finishes what was begun and leaves what one run leaves.
-    void billAgainAndCompare(const QString &root, const Outcome &killed, const QString &what, bool invoice)
+    // After a kill: the next bill finishes what was begun and leaves what one run leaves. A run
+    // whose worker was killed ends by itself (exit code 1) instead of being killed (-1).
+    void billAgainAndCompare(const QString &root, const Outcome &killed, const QString &what, bool invoice, int killedCode = -1)
     {
         const Result &expected = baseline();
         SCOPED_TRACE(what.toStdString());
-        EXPECT_EQ(killed.code, -1) << "not killed: " << killed.err.toStdString();
+        EXPECT_EQ(killed.code, killedCode) << "not killed: " << killed.err.toStdString();
         // The office went with its program.
         QThread::msleep(200);
         EXPECT_TRUE(officesOf(killed.pid).isEmpty()) << officesOf(killed.pid).join(' ').toStdString();
@@ -325,6 +336,51 @@ TEST_F(BillingOnceTest, KilledAtRandomMomentsIsFinishedByTheNextRun)
         billAgainAndCompare(root, killed, QStringLiteral("seed %1, killed after %2 ms").arg(seed).arg(at), false);
         ++i;
     }
+}
+
+// Two offices side by side: the long first note keeps one busy while the other takes the rest,
+// and the run leaves exactly what one office leaves (the same history, report rows in the same
+// order, the same documents moved, one invoice).
+TEST_F(BillingOnceTest, TwoOfficesBillWhatOneBills)
+{
+    const QString root = freshOffice(QStringLiteral("jobs"));
+    const Outcome o = quillmate(billArgs(root, true, 2));
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out.section(QLatin1Char('\n'), 0, 0), s_summary);
+    const Result r = resultOf(root);
+    const Result &expected = baseline();
+    EXPECT_EQ(r.history, expected.history);
+    EXPECT_EQ(r.report, expected.report);
+    EXPECT_EQ(r.practiceFolder, expected.practiceFolder);
+    EXPECT_EQ(r.temp, expected.temp);
+    EXPECT_EQ(r.invoiceNum, expected.invoiceNum);
+    // Each document told once, whichever office took it.
+    for (const QString &name : s_documents)
+        EXPECT_EQ(o.err.count(QStringLiteral(": ") + name + QLatin1Char('\n')), 1) << name.toStdString() << "\n" << o.err.toStdString();
+}
+
+// A worker killed at its second document (each worker counts its own, so at least one of the two
+// gets there): the run fails with nothing billed, whatever the other worker counted, and the next
+// run bills every document once.
+TEST_F(BillingOnceTest, AWorkerKilledInTheMiddleFailsTheRunWithNothingBilled)
+{
+    const QString root = freshOffice(QStringLiteral("worker"));
+    const QStringList before = tree(root, QStringLiteral("practices"));
+    const Outcome failed = quillmate(billArgs(root, true, 2), QStringLiteral("counted:2"));
+    EXPECT_EQ(failed.code, 1) << failed.err.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("quillmate bill: Billing worker [12] of 2 ended with an error \\(exit code \\d+\\)\\.\n"))
+                    .match(failed.err)
+                    .hasMatch())
+        << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.endsWith(QStringLiteral("quillmate bill: the documents were not all counted: nothing was billed\n")))
+        << failed.err.toStdString();
+    EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+    EXPECT_TRUE(history(root).isEmpty());
+    EXPECT_EQ(tree(root, QStringLiteral("practices")), before);
+    EXPECT_EQ(tree(root, QStringLiteral("temp")), QStringList());
+    EXPECT_EQ(tree(root, QStringLiteral("reports")), QStringList());
+    EXPECT_EQ(SettingsStore(QDir(root).filePath(QStringLiteral("config/settings.sqlite"))).get("Settings", "InvoiceNum"), "1001");
+    billAgainAndCompare(root, failed, QStringLiteral("a worker killed"), true, 1);
 }
 
 TEST_F(BillingOnceTest, TwoRunsAtOnceBillOnce)
