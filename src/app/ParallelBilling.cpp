@@ -190,6 +190,9 @@ int runWorker(const QStringList &args)
         std::fprintf(stderr, "quillmate bill-worker: wrong arguments\n");
         return 2;
     }
+    // A worker is started to use its office: it starts at once.
+    WordApp word;
+    word.startInBackground();
     const int index = args.at(0).toInt();
     const int count = args.at(1).toInt();
     Places::setConfigFolder(args.at(2));
@@ -207,14 +210,13 @@ int runWorker(const QStringList &args)
     setUi(&cli);
     int code = 0;
     {
-        WordApp word;
         BillingRun run(word);
         run.setShare(index, count);
         run.setOnDocument([](const QString &name) { writeLine(kDoc + QLatin1Char('\t') + field(name)); });
         for (const BillingEntry &e : run.bill(practice, *rules, first, last))
             writeLine(encode(e));
-        word.quit();
     }
+    word.quit();
     setUi(nullptr);
     return code;
 }
