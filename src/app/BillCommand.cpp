@@ -338,7 +338,11 @@ int run(const Options &options)
         failed = true;
     }
 
-    // Accepted: from here on the program's own folder may be written.
+    // Accepted: from here on the program's own folder may be written. The office starts while the
+    // run gets ready, unless workers with offices of their own will do the counting.
+    WordApp word;
+    if (options.jobs <= 1)
+        word.startInBackground();
     if (QString why; !Places::makeProgramFolder(&why))
         return bad(why);
 
@@ -387,7 +391,6 @@ int run(const Options &options)
             runFailed = true;
         }
     } else {
-        WordApp word;
         BillingRun run(word);
         run.setOnDocument([&](const QString &name) { progress.document(name); });
         entries = run.bill(practice, *rules, options.first, options.last);

@@ -26,6 +26,7 @@ using ConsoleLines::printErr;
 int demo(const QString &dir, const QString &programFolder)
 {
     WordApp word;
+    word.startInBackground();
     QString error;
     const bool made = DemoOffice::create(word, dir, programFolder, Places::today(), &error,
                                          [](const QString &step) { printErr(step); });
@@ -82,6 +83,8 @@ int directory(bool doctors, const QString &pdf)
                  + problem);
         return 2;
     }
+    WordApp word;
+    word.startInBackground();
     if (QString why; !Places::makeProgramFolder(&why)) {
         printErr(QStringLiteral("quillmate directory: ") + why);
         return 2;
@@ -94,14 +97,11 @@ int directory(bool doctors, const QString &pdf)
     Ui::PrintChoice target;
     target.pdfFile = passing;
     TemplatePrinter::setDirectTarget(target);
-    {
-        WordApp word;
-        if (doctors)
-            Directories::printDoctorDirectory(word);
-        else
-            Directories::printTransDirectory(word);
-        word.quit();
-    }
+    if (doctors)
+        Directories::printDoctorDirectory(word);
+    else
+        Directories::printTransDirectory(word);
+    word.quit();
     TemplatePrinter::setDirectTarget(std::nullopt);
     setUi(nullptr);
     const bool placed = QFileInfo(passing).size() > 0 && (QFile::remove(pdf) || !QFileInfo::exists(pdf)) && QFile::rename(passing, pdf);

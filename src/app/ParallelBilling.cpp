@@ -250,6 +250,9 @@ int runWorker(const QStringList &args)
         std::fprintf(stderr, "quillmate bill-worker: wrong arguments\n");
         return 2;
     }
+    // A worker is started to use its office: it starts at once.
+    WordApp word;
+    word.startInBackground();
     Places::setConfigFolder(args.at(0));
     Places::setProgramFolder(args.at(1));
     resetSettings();
@@ -266,7 +269,6 @@ int runWorker(const QStringList &args)
     bool parentGone = false;
     int code = 0;
     {
-        WordApp word;
         BillingRun run(word);
         try {
             // Ready before it asks for a document: a worker whose office is slow to start holds

@@ -3,6 +3,7 @@
 #include "Places.h"
 #include "SettingsStore.h"
 #include "StoreCheck.h"
+#include "WordApp.h"
 #include "frmQLMBillingReport.h"
 #include "frmQLMMainForm.h"
 #include "windows.h"
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
     // The main window owns the word processor and every child window; it too ends here.
     frmQLMMainForm main;
     main.showMaximized();
+    // The office starts while the user reads the window, so the first document command finds it
+    // ready; nothing here waits for it.
+    main.wordApp().startInBackground();
     FirstStart::openOffice(main);
     if (!main.startUp())
         return 0;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -194,30 +195,33 @@ QString OfficeProcess::logFile() const
     return m_folder + QStringLiteral("/office.log");
 }
 
-void OfficeProcess::prepareFolder()
+bool OfficeProcess::prepare()
 {
     if (!m_folder.isEmpty())
-        return;
+        return true;
     static const bool swept = (removeLeftovers(), true);
     Q_UNUSED(swept);
     QByteArray tmpl = QFile::encodeName(QDir::tempPath() + QStringLiteral("/%1%2-XXXXXX").arg(QLatin1String(kFolderPrefix)).arg(getpid()));
     if (!mkdtemp(tmpl.data()))
-        return;
+        return false;
     m_folder = QFile::decodeName(tmpl);
     QDir(m_folder).mkpath(QStringLiteral("profile/user"));
     QDir(m_folder).mkpath(QStringLiteral("tmp"));
     QFile xcu(m_folder + QStringLiteral("/profile/user/registrymodifications.xcu"));
     if (xcu.open(QIODevice::WriteOnly))
         xcu.write(QString::fromLatin1(kSeededRegistry).arg(officeVersion()).toUtf8());
+    return true;
 }
 
 QString OfficeProcess::launch()
 {
     stop(0);
-    prepareFolder();
-    if (m_folder.isEmpty())
+    if (!prepare())
         return QString(); // no folder of our own: no office, rather than one whose profile lands elsewhere
-    m_pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++m_launches);
+    // Counted across the process: two offices of one program must never share a pipe name, or the
+    // second one's connection would reach the first.
+    static std::atomic<int> launches{0};
+    m_pipe = QStringLiteral("quillmate_%1_%2").arg(getpid()).arg(++launches);
     m_restarts = 0;
     if (!spawn()) {
         m_pipe.clear();

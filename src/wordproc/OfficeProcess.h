@@ -8,7 +8,8 @@
 // One headless office process owned by this program: its own seeded profile, pipe name, temporary
 // folder and log file, all under one per-process folder that goes away with the object. The
 // office is this program's own child and is killed by the system when this program ends, however
-// it ends (kill -9 included).
+// it ends (kill -9 included). The system counts the thread that launched it as its parent: the
+// office is killed as well when that thread ends, so it is launched from a thread that outlives it.
 class OfficeProcess
 {
 public:
@@ -17,6 +18,9 @@ public:
     OfficeProcess(const OfficeProcess &) = delete;
     OfficeProcess &operator=(const OfficeProcess &) = delete;
 
+    // Makes the office's own folder (profile, temporary files, log) unless made already; false when
+    // it cannot be made. launch() makes it too; made beforehand, folder() is fixed from then on.
+    bool prepare();
     // Launches a fresh office; returns its pipe name (unique per process and launch).
     QString launch();
     bool isAlive();
@@ -43,13 +47,11 @@ public:
     static bool groupHoldsOffice(const QString &folder, pid_t group);
 
 private:
-    void prepareFolder();
     bool spawn();
     // Starts the office again when it ended asking for that (as it does after setting up a
     // fresh profile); true when it did.
     bool followRestart();
     pid_t m_pid = 0;
-    int m_launches = 0;
     int m_restarts = 0;
     QString m_folder;
     QString m_pipe;

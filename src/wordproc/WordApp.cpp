@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 using namespace wordproc_detail;
 
 WordError::WordError(int number, const QString &description)
@@ -15,33 +17,163 @@ WordError::WordError(int number, const QString &description)
 
 namespace wordproc_detail {
 
-void Core::ensure()
+namespace {
+
+// An office's first document takes it a second or more beyond the start (Writer, the Word filters
+// and the fonts are loaded then); a Word document written and read back once in the background
+// leaves the user's first document as quick as any other.
+void warmUp(const Reference<frame::XDesktop2> &desktop, const QString &folder)
 {
-    if (desktop.is())
-        return;
+    const QString file = folder + QStringLiteral("/tmp/first.doc");
+    Reference<frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+    Reference<lang::XComponent> doc =
+        loader->loadComponentFromURL("private:factory/swriter", "_blank", 0, seq({prop("Hidden", Any(true))}));
+    Reference<text::XTextDocument>(doc, UNO_QUERY_THROW)->getText()->setString("Quillmate");
+    Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
+        ->storeToURL(fileUrl(file), seq({prop("FilterName", Any(ou(filterFor(QStringLiteral("doc")))))}));
+    Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    doc = loader->loadComponentFromURL(fileUrl(file), "_blank", 0, seq({prop("Hidden", Any(true))}));
+    Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    QFile::remove(file);
+}
+
+} // namespace
+
+Connection Core::connect(OfficeProcess &process, std::mutex &processLock, const std::atomic<bool> &cancelled, bool warm)
+{
     const Reference<uno::XComponentContext> &local = localContext();
-    const QString pipe = process.launch();
+    QString pipe;
+    {
+        std::lock_guard<std::mutex> hold(processLock);
+        if (!cancelled)
+            pipe = process.launch();
+    }
     if (pipe.isEmpty())
         throw WordError(WordError::CannotStart, QStringLiteral("The word processor could not be started."));
     Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
     const OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Connection c;
     for (;;) {
         try {
-            remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+            c.remote.set(resolver->resolve(url), UNO_QUERY_THROW);
             break;
         } catch (const connection::NoConnectException &) {
-            if (!process.isAlive() || std::chrono::steady_clock::now() > deadline) {
+            std::lock_guard<std::mutex> hold(processLock);
+            if (cancelled || !process.isAlive() || std::chrono::steady_clock::now() > deadline) {
                 process.stop(0);
                 throw WordError(WordError::CannotStart,
                                 QStringLiteral("The word processor could not be started (see %1).").arg(process.logFile()));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    c.desktop = frame::Desktop::create(c.remote);
+    if (warm) {
+        try {
+            warmUp(c.desktop, process.folder());
+        } catch (const uno::Exception &) {
+            // Only a head start: an office that is still there serves the commands all the same.
+            std::lock_guard<std::mutex> hold(processLock);
+            if (!cancelled && !process.isAlive()) {
+                process.stop(0);
+                throw WordError(WordError::CannotStart,
+                                QStringLiteral("The word processor could not be started (see %1).").arg(process.logFile()));
+            }
         }
     }
-    desktop = frame::Desktop::create(remote);
+    return c;
+}
+
+void Core::ensure()
+{
+    if (desktop.is())
+        return;
+    Connection c;
+    if (starting) {
+        BackgroundStart &s = *starting;
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.changed.wait(hold, [&] { return s.done; });
+        if (s.error) {
+            const std::exception_ptr error = s.error;
+            hold.unlock();
+            endBackgroundStart(); // the failed start left no office to keep
+            std::rethrow_exception(error);
+        }
+        c = std::exchange(s.connection, {});
+    } else {
+        static const std::atomic<bool> never{false};
+        c = connect(process, processLock, never, false);
+        endAtExit(this);
+    }
+    remote = c.remote;
+    desktop = c.desktop;
     loader.set(desktop, UNO_QUERY_THROW);
-    endAtExit(this);
+}
+
+void Core::startInBackground()
+{
+    if (desktop.is() || starting)
+        return;
+    starting = std::make_unique<BackgroundStart>();
+    BackgroundStart *s = starting.get();
+    s->thread = std::thread([this, s] {
+        Connection c;
+        std::exception_ptr error;
+        {
+            // The folder first (sweeping what crashed programs left too), for folder() to wait on.
+            std::lock_guard<std::mutex> hold(processLock);
+            process.prepare();
+        }
+        {
+            std::lock_guard<std::mutex> hold(s->lock);
+            s->prepared = true;
+            s->changed.notify_all();
+        }
+        try {
+            c = connect(process, processLock, s->cancelled, true);
+            endAtExit(this);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::unique_lock<std::mutex> hold(s->lock);
+        s->connection = std::move(c);
+        s->error = error;
+        s->done = true;
+        s->changed.notify_all();
+        s->changed.wait(hold, [s] { return s->release; });
+    });
+}
+
+QString Core::folder()
+{
+    if (starting) {
+        BackgroundStart &s = *starting;
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.changed.wait(hold, [&] { return s.prepared; });
+    }
+    return process.folder();
+}
+
+void Core::endBackgroundStart()
+{
+    if (!starting)
+        return;
+    BackgroundStart &s = *starting;
+    s.cancelled = true;
+    {
+        // A start still under way gives up, and an office not taken over goes now.
+        std::lock_guard<std::mutex> hold(processLock);
+        if (!desktop.is())
+            process.stop(0);
+    }
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        s.release = true;
+        s.changed.notify_all();
+    }
+    s.thread.join();
+    starting.reset();
 }
 
 void Core::endAtExit(Core *core, bool add)
@@ -80,7 +212,13 @@ void Core::forget(int graceMs)
     desktop.clear();
     remote.clear();
     ++generation;
-    process.stop(graceMs);
+    if (starting)
+        starting->cancelled = true;
+    {
+        std::lock_guard<std::mutex> hold(processLock);
+        process.stop(graceMs);
+    }
+    endBackgroundStart();
 }
 
 void Core::shutdown()
@@ -146,6 +284,11 @@ void WordApp::start()
     guarded(*m_core, [&] { m_core->ensure(); });
 }
 
+void WordApp::startInBackground()
+{
+    m_core->startInBackground();
+}
+
 bool WordApp::isRunning() const
 {
     return m_core->desktop.is() && m_core->process.isAlive();
@@ -158,7 +301,7 @@ qint64 WordApp::officeProcessId() const
 
 QString WordApp::officeFolder() const
 {
-    return m_core->process.folder();
+    return m_core->folder();
 }
 
 bool WordApp::openElsewhere(const QString &path) const
@@ -167,7 +310,7 @@ bool WordApp::openElsewhere(const QString &path) const
     const QString lock = info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
     if (!QFileInfo::exists(lock))
         return false;
-    switch (OfficeProcess::lockOwner(lock, m_core->process.folder())) {
+    switch (OfficeProcess::lockOwner(lock, m_core->folder())) {
     case OfficeProcess::LockOwner::Other:
         return true;
     case OfficeProcess::LockOwner::ThisOffice:

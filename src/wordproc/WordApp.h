@@ -5,6 +5,7 @@
 // Usage
 // -----
 //   WordApp &word = ...;                       // made by the main window; cheap, the office starts on first use
+//   word.startInBackground();                  // or sooner: while the user reads the window
 //   Document doc = word.open(path);            // opened hidden; becomes the active document
 //   Document doc = word.addFromTemplate(path); // new untitled document ("Document1", ...) from a template
 //   Document doc = word.addFromTemplate({});   // a new blank document
@@ -295,6 +296,10 @@ public:
 
     // Starts the office now instead of at the first call.
     void start();
+    // Starts the office in a thread of its own and returns at once. The first call that needs the
+    // office waits for what remains of the start, and throws what start() would have thrown should
+    // the start have failed. quit() meanwhile ends the office at once, waiting for nothing.
+    void startInBackground();
     bool isRunning() const;
     // The office's process (group) id, 0 when not running; tests kill it to simulate a crash.
     qint64 officeProcessId() const;

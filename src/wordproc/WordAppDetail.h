@@ -79,11 +79,14 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <chrono>
 #include <algorithm>
-#include <tuple>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace com::sun::star;
@@ -190,9 +193,36 @@ struct DocState
     void changed() { ++version; }
 };
 
+// A connection to a running office.
+struct Connection
+{
+    Reference<uno::XComponentContext> remote;
+    Reference<frame::XDesktop2> desktop;
+};
+
+// A start of the office in a thread of its own (WordApp::startInBackground). The thread launches
+// the office and connects to it, then stays until the office has ended (an office ends with the
+// thread that launched it, see OfficeProcess).
+struct BackgroundStart
+{
+    std::thread thread;
+    std::atomic<bool> cancelled{false}; // the core no longer wants this office: the start gives up
+    std::mutex lock;                    // guards what follows
+    std::condition_variable changed;
+    bool prepared = false;              // the office's folder is made (or could not be made)
+    bool done = false;                  // the start ended, connected or failed
+    bool release = false;               // the thread may end
+    Connection connection;              // when connected, until the core takes it over
+    std::exception_ptr error;           // when it failed: what a start in the calling thread would have thrown
+};
+
 struct Core
 {
     OfficeProcess process;
+    // Held around each use of the process while a start runs in the background: the start's
+    // thread launches and checks it, the core's own thread may stop it at any moment.
+    std::mutex processLock;
+    std::unique_ptr<BackgroundStart> starting;
     Reference<uno::XComponentContext> remote;
     Reference<frame::XDesktop2> desktop;
     Reference<frame::XComponentLoader> loader;
@@ -201,17 +231,32 @@ struct Core
     std::weak_ptr<DocState> active;
     int untitled = 0;
 
-    // Starts the office and connects to it, unless connected already.
+    // Starts the office and connects to it, unless connected already; a start in the background
+    // is waited for and taken over, or its failure thrown.
     void ensure();
+    void startInBackground();
+    // The office's folder; while a start in the background makes it, once it is made.
+    QString folder();
 
-    ~Core() { endAtExit(this, false); }
+    ~Core()
+    {
+        endBackgroundStart();
+        endAtExit(this, false);
+    }
 
     // A WordApp that lives until static destruction would call into an already torn-down UNO
     // runtime; an exit handler registered after the runtime's start ends the offices first.
     static void endAtExit(Core *core, bool add = true);
 
-    // Forgets the office and everything that lived in it, then ends its process.
+    // Forgets the office and everything that lived in it, then ends its process (a start in the
+    // background too, at once).
     void forget(int graceMs);
+    // Joins the thread of a start in the background, once its office has been stopped.
+    void endBackgroundStart();
+    // Launches an office and connects to it in the calling thread; throws as ensure() does.
+    // `cancelled` set from another thread makes it give up at its next look at the process. `warm`
+    // also has the office read its first document, which no user waits for in the background.
+    static Connection connect(OfficeProcess &process, std::mutex &processLock, const std::atomic<bool> &cancelled, bool warm);
 
     // The office died under a call.
     void lost() { forget(0); }

@@ -2,6 +2,7 @@
 // offscreen, on a demonstration office it makes itself or on a small office written here.
 
 #include "BillingRun.h"
+#include "OfficeProcesses.h"
 #include "ParallelBilling.h"
 #include "Places.h"
 #include "ReportFile.h"
@@ -31,16 +32,19 @@ struct Outcome
     int code = -1;
     QString out;
     QString err;
+    qint64 pid = 0;
 };
+
 
 Outcome quillmate(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QLM_QUILLMATE), args);
+    const qint64 pid = p.processId();
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardError()), pid};
 }
 
 Outcome quillmate(const QStringList &args)
@@ -502,12 +506,15 @@ TEST_F(BillArgumentsTest, DocumentsThatCannotBeBilledAreListedWithCodeOne)
     ASSERT_EQ(reader.contents().rows.size(), 1);
     EXPECT_EQ(reader.contents().rows.first().at(3), "12-2 morgan.doc");
 
-    // Dates without any document: nothing billed, nothing written.
+    // Dates without any document: nothing billed, nothing written. The office the run began to
+    // start went with it.
     const Outcome none = bill({"--practice", "Lakeside Family Practice", "--from", "1/5/2027", "--to", "1/6/2027", "--report",
                            m_dir.filePath("none.rpt")});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(none.err.contains("No billing files were found")) << none.err.toStdString();
     EXPECT_FALSE(QFile::exists(m_dir.filePath("none.rpt")));
+    EXPECT_EQ(OfficeProcesses::ofProgram(none.pid), QStringList());
+    EXPECT_EQ(OfficeProcesses::ofProgram(r.pid), QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // practice at once, and the practice lock on the shared PostgreSQL office.
 
 #include "BillingRun.h"
+#include "OfficeProcesses.h"
 #include "PgCluster.h"
 #include "PracticeLock.h"
 #include "QlmDatabase.h"
@@ -191,18 +192,8 @@ protected:
         return out;
     }
 
-    // The offices a killed program started: their profile folders carry its process id.
-    static QStringList officesOf(qint64 pid)
-    {
-        const QByteArray mark = "quillmate-office-" + QByteArray::number(pid) + '-';
-        QStringList out;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-            if (entry.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(mark))
-                out << entry;
-        }
-        return out;
-    }
+    // The offices a killed program started.
+    static QStringList officesOf(qint64 pid) { return OfficeProcesses::ofProgram(pid); }
 
     struct Result
     {

@@ -1,5 +1,6 @@
 #include "ChildForm.h"
 #include "Messages.h"
+#include "OfficeProcesses.h"
 #include "ProgressWindow.h"
 #include "QlmTest.h"
 #include "ToolIcons.h"
@@ -7,6 +8,7 @@
 #include "frmQLMAbout.h"
 #include "frmQLMDirectory.h"
 #include "frmQLMMainForm.h"
+#include "WordApp.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMovie>
+#include <QThread>
 #include <QToolBar>
 
 namespace {
@@ -368,6 +371,19 @@ TEST_F(MainFormTest, ShutdownClosesReportWindowsNewestFirstThenTheRest)
     second->allowClose = true;
     EXPECT_TRUE(main->close());
     EXPECT_EQ(log, (QStringList{"report2:close", "report1:close", "other:close"}));
+}
+
+TEST_F(MainFormTest, ClosingWhileTheOfficeStartsEndsIt)
+{
+    const auto officeProcesses = [this] { return OfficeProcesses::ofFolder(main->wordApp().officeFolder()); };
+    main->show();
+    main->wordApp().startInBackground();
+    for (int i = 0; i < 1000 && officeProcesses().isEmpty(); ++i)
+        QThread::msleep(5);
+    ASSERT_FALSE(officeProcesses().isEmpty()) << "the office did not start";
+    EXPECT_TRUE(main->close());
+    // Ended at once, not left to its start.
+    EXPECT_EQ(officeProcesses(), QStringList());
 }
 
 TEST(MessagesTest, SharedPatterns)

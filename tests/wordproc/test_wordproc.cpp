@@ -1,6 +1,7 @@
 // The word-processor layer against a real headless office.
 
 #include "OfficeProcess.h"
+#include "OfficeProcesses.h"
 #include "FlatOdt.h"
 #include "PrintedPdf.h"
 #include "QlmTest.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +59,26 @@ bool groupEnded(pid_t group)
         QThread::msleep(20);
     }
     return false;
+}
+
+// True once no process of the office of `folder` is left, waiting up to five seconds.
+bool officeEnded(const QString &folder)
+{
+    for (int tries = 0; tries < 250 && !OfficeProcesses::ofFolder(folder).isEmpty(); ++tries)
+        QThread::msleep(20);
+    return OfficeProcesses::ofFolder(folder).isEmpty();
+}
+
+// Runs the crash child `test` of this program (switched on by `variable`) and returns what it printed.
+QString crashChild(const char *variable, const QString &test)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(variable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    return QString::fromUtf8(child.readAllStandardOutput());
 }
 
 // One 2 x 3 table between two paragraphs.
@@ -226,6 +248,106 @@ TEST_F(WordProcTest, ACommandGoesOnAfterTheOfficeIsKilled)
     }
 }
 
+TEST_F(WordProcTest, ABackgroundStartServesTheFirstCommandAndItsOfficeStays)
+{
+    makeDoc(QStringLiteral("early.doc"), {QStringLiteral("Opened while the office starts.")}).close(false);
+    WordApp early;
+    early.startInBackground();
+    Document doc = early.open(path(QStringLiteral("early.doc")));
+    EXPECT_EQ(doc.text(), QStringLiteral("Opened while the office starts."));
+    doc.close(false);
+    const qint64 pid = early.officeProcessId();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(pid, word().officeProcessId()) << "two offices of one program share nothing";
+    // The thread that started the office is long past its start now; the office must not have
+    // gone with it.
+    QThread::msleep(300);
+    EXPECT_EQ(early.open(path(QStringLiteral("early.doc"))).text(), QStringLiteral("Opened while the office starts."));
+    EXPECT_EQ(early.officeProcessId(), pid);
+    early.quit();
+    EXPECT_TRUE(groupEnded(pid_t(pid)));
+}
+
+TEST_F(WordProcTest, EndingDuringABackgroundStartWaitsForNothingAndLeavesNoOffice)
+{
+    makeDoc(QStringLiteral("after.doc"), {QStringLiteral("After the quit.")}).close(false);
+    const qint64 shared = word().officeProcessId();
+    // A whole start in the background, to tell ending at once from waiting for the start.
+    QElapsedTimer clock;
+    qint64 startMs = 0;
+    {
+        WordApp timed;
+        clock.start();
+        timed.startInBackground();
+        timed.start();
+        startMs = clock.elapsed();
+    }
+    enum class Moment { AtOnce, OfficeRuns, PipeOpen };
+    const struct
+    {
+        Moment moment;
+        bool destroy; // the WordApp goes (the window closes) rather than quit() alone
+    } cases[] = {{Moment::AtOnce, true}, {Moment::AtOnce, false}, {Moment::OfficeRuns, false}, {Moment::PipeOpen, true},
+                 {Moment::PipeOpen, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "moment " << int(c.moment) << (c.destroy ? ", destroyed" : ", quit"));
+        auto app = std::make_unique<WordApp>();
+        const qsizetype pipesBefore = officePipes(getpid()).size();
+        app->startInBackground();
+        const QString folder = app->officeFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        for (int i = 0; i < 1000; ++i) {
+            if (c.moment == Moment::AtOnce || (c.moment == Moment::OfficeRuns && !OfficeProcesses::ofFolder(folder).isEmpty())
+                || (c.moment == Moment::PipeOpen && officePipes(getpid()).size() > pipesBefore))
+                break;
+            QThread::msleep(5);
+        }
+        clock.start();
+        if (c.destroy)
+            app.reset();
+        else
+            app->quit();
+        const qint64 endMs = clock.elapsed();
+        EXPECT_LT(endMs, startMs / 2) << "a whole start takes " << startMs << " ms";
+        EXPECT_TRUE(officeEnded(folder)) << OfficeProcesses::ofFolder(folder).join(u' ').toStdString();
+        EXPECT_EQ(officePipes(getpid()).size(), pipesBefore);
+        // A quit WordApp starts a fresh office at its next command.
+        if (app) {
+            EXPECT_EQ(app->open(path(QStringLiteral("after.doc"))).text(), QStringLiteral("After the quit."));
+        }
+    }
+    // The other offices of the program were left alone.
+    EXPECT_EQ(word().officeProcessId(), shared);
+}
+
+TEST_F(WordProcTest, ABackgroundStartThatFailsIsToldByTheFirstCommandAsAnyFailedStart)
+{
+    makeDoc(QStringLiteral("later.doc"), {QStringLiteral("Once the office can start.")}).close(false);
+    // No folder of its own can be made for the office: it cannot be started.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString notAFolder = writeFile(QStringLiteral("not a folder"), "x");
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "on demand");
+        WordApp app;
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        if (background)
+            app.startInBackground(); // says nothing
+        try {
+            app.open(path(QStringLiteral("later.doc")));
+            ADD_FAILURE() << "no error";
+        } catch (const WordError &e) {
+            EXPECT_EQ(e.number(), WordError::CannotStart);
+            EXPECT_EQ(e.description(), QStringLiteral("The word processor could not be started."));
+        }
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        // The next command tries again.
+        EXPECT_EQ(app.open(path(QStringLiteral("later.doc"))).text(), QStringLiteral("Once the office can start."));
+    }
+}
+
 // Run by OfficeLeftoversOfACrashAreRemoved in a program of its own: launches an office and dies
 // without any clean-up, as a crash would.
 TEST(WordProcCrashChild, LaunchesAnOfficeAndDies)
@@ -241,16 +363,35 @@ TEST(WordProcCrashChild, LaunchesAnOfficeAndDies)
     ::kill(getpid(), SIGKILL);
 }
 
+// Run by AnOfficeStartingInTheBackgroundEndsWithAKilledProgram: dies by kill -9 while its office
+// is being started by a thread.
+TEST(WordProcCrashChild, StartsAnOfficeInTheBackgroundAndDies)
+{
+    if (!qEnvironmentVariableIsSet("QLM_OFFICE_BACKGROUND_CHILD"))
+        GTEST_SKIP() << "run by AnOfficeStartingInTheBackgroundEndsWithAKilledProgram";
+    WordApp app;
+    app.startInBackground();
+    for (int i = 0; i < 1000 && OfficeProcesses::ofFolder(app.officeFolder()).isEmpty(); ++i)
+        QThread::msleep(5);
+    std::printf("office %s %d\n", qPrintable(app.officeFolder()), int(OfficeProcesses::ofFolder(app.officeFolder()).size()));
+    std::fflush(stdout);
+    ::kill(getpid(), SIGKILL);
+}
+
+TEST_F(WordProcTest, AnOfficeStartingInTheBackgroundEndsWithAKilledProgram)
+{
+    const auto m = QRegularExpression(QStringLiteral("office (\\S+) (\\d+)"))
+                       .match(crashChild("QLM_OFFICE_BACKGROUND_CHILD", QStringLiteral("WordProcCrashChild.StartsAnOffice*")));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(2), QStringLiteral("1")) << "the office was running when its program was killed";
+    EXPECT_TRUE(officeEnded(m.captured(1))) << OfficeProcesses::ofFolder(m.captured(1)).join(u' ').toStdString();
+    OfficeProcess::removeLeftovers();
+}
+
 TEST_F(WordProcTest, OfficeLeftoversOfACrashAreRemoved)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QLM_OFFICE_CRASH_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WordProcCrashChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
     const auto m = QRegularExpression(QStringLiteral("office (\\d+) (\\S+) (\\S*)"))
-                       .match(QString::fromUtf8(child.readAllStandardOutput()));
+                       .match(crashChild("QLM_OFFICE_CRASH_CHILD", QStringLiteral("WordProcCrashChild.LaunchesAnOffice*")));
     ASSERT_TRUE(m.hasMatch());
     const pid_t group = m.captured(1).toInt();
     const QString folder = m.captured(2);
