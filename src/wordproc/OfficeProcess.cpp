@@ -272,6 +272,7 @@ bool OfficeProcess::spawn()
     if (pid == 0) {
         // Only async-signal-safe calls from here to exec.
         setpgid(0, 0); // own process group: stopping it also ends whatever the office starts
+        signal(SIGPIPE, SIG_DFL); // this program ignores it (WordApp.cpp); the office decides its own
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) // the parent died before the signal was armed
             _exit(127);

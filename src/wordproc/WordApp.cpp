@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <utility>
 
 using namespace wordproc_detail;
@@ -41,6 +42,14 @@ void warmUp(const Reference<frame::XDesktop2> &desktop, const QString &folder)
 
 Connection Core::connect(OfficeProcess &process, std::mutex &processLock, const std::atomic<bool> &cancelled, bool warm)
 {
+    // The bridge writes to a pipe whose office may be gone (killed, or ended while it starts): the
+    // write must fail with an error the call reports, not end this program with SIGPIPE.
+    static std::once_flag ignorePipeSignal;
+    std::call_once(ignorePipeSignal, [] {
+        struct sigaction current = {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(SIGPIPE, SIG_IGN);
+    });
     const Reference<uno::XComponentContext> &local = localContext();
     QString pipe;
     {
