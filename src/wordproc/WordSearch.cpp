@@ -103,6 +103,13 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.snapshotHasBreaks = withBreaks;
 }
 
+// Whether the snapshot is one run from the text's start (no tables): its indexes, less the breaks
+// put in, are then the text's own offsets.
+bool oneRunFromStart(const DocState &d)
+{
+    return d.runs.size() == 1 && d.runs.front().at == 0;
+}
+
 // The run holding a snapshot index: the last that begins at or before it.
 const DocState::Run &runAt(const DocState &d, int index)
 {
@@ -159,8 +166,8 @@ int snapshotIndex(DocState &d, bool atEnd)
         }
     }
     int index = 0;
-    if (d.runs.size() == 1 && run->at == 0) {
-        index = offsetOfPoint(d, point); // one run from the text's start: no tables
+    if (oneRunFromStart(d)) {
+        index = offsetOfPoint(d, point);
     } else {
         Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run->start->getStart());
         c->gotoRange(point, true);
@@ -220,8 +227,7 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
         m = wordfind::search(d.snapshot, re, o.forward ? 0 : int(d.snapshot.size()), o.forward);
     if (!m.found())
         return false;
-    if (d.runs.size() == 1 && d.runs.front().at == 0) {
-        // One run from the text's start: the snapshot's indexes less its breaks are offsets.
+    if (oneRunFromStart(d)) {
         const DocState::Run &run = d.runs.front();
         placeSelection(d, textOffset(d, run, m.start), textOffset(d, run, m.start + m.length));
         return true;
