@@ -5,6 +5,7 @@
 #include "SettingsStore.h"
 #include "Ui.h"
 #include "Values.h"
+#include "WordFind.h"
 
 #include <QRegularExpression>
 
@@ -103,8 +104,59 @@ bool PageBreaks::findFrom(int at, const QString &text, bool forward, Wrap wrap, 
     return found;
 }
 
+PageBreaks::Hit PageBreaks::locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase)
+{
+    Hit hit;
+    // A note without tables is searched in its text, read once after each change; a manual page
+    // break is found by the office.
+    bool inText = false;
+    QString all;
+    OfficeSteps::step([&] {
+        if (!wordfind::usesPageBreak(text) && !m_doc.hasTables()) {
+            all = m_doc.text();
+            inText = true;
+        }
+    });
+    if (inText) {
+        const QRegularExpression re = wordfind::compile(text, matchCase, false);
+        wordfind::Match m = wordfind::search(all, re, at, forward);
+        if (!m.found() && wrap == Wrap::Continue)
+            m = wordfind::search(all, re, forward ? 0 : int(all.size()), forward);
+        if (m.found()) {
+            hit = {m.start, m.start + m.length};
+            leave(hit.start, hit.end);
+        } else {
+            leave(at, at);
+        }
+        return hit;
+    }
+    m_mark.office = true;
+    if (findFrom(at, text, forward, wrap, matchCase))
+        OfficeSteps::step([&] {
+            Selection s = sel();
+            hit = {s.start(), s.end()};
+        });
+    return hit;
+}
+
+void PageBreaks::restoreMark()
+{
+    if (!m_mark.office)
+        OfficeSteps::step([&] { sel().setRange(m_mark.start, m_mark.end); });
+    m_mark.office = true;
+}
+
 int PageBreaks::linesBetween(int from, int to)
 {
+    const int a = std::min(from, to), b = std::max(from, to);
+    const int first = m_foot.lineOf(a), last = m_foot.lineOf(b);
+    // A range that ends where a line starts leaves that line out; the text's very end is the
+    // office's to measure.
+    if (first >= 0 && last >= 0 && !(m_foot.atStoryEnd && b == m_foot.end())) {
+        leave(a, b);
+        return std::max(1, last - first + 1 - (b > a && m_foot.starts[last] == b ? 1 : 0));
+    }
+    m_mark.office = true;
     int lines = 0;
     OfficeSteps::step([&] {
         Selection s = sel();
@@ -118,6 +170,25 @@ int PageBreaks::linesUpTo(int from, int to, int cap)
 {
     // Walks down at most `cap` lines instead of measuring the whole range: the rules only ask
     // whether a range is shorter than a few lines.
+    if (int line = m_foot.lineOf(from); line >= 0) {
+        int lines = 1;
+        while (lines < cap) {
+            if (line + 1 >= m_foot.starts.size()) {
+                if (!m_foot.atStoryEnd)
+                    line = -1; // the walk would leave the foot: measured by the office below
+                break;
+            }
+            ++line; // the selection moves on to this line whether it counts or not
+            if (m_foot.starts[line] > to)
+                break;
+            ++lines;
+        }
+        if (line >= 0) {
+            leave(m_foot.starts[line], m_foot.starts[line]);
+            return lines;
+        }
+    }
+    m_mark.office = true;
     int lines = 1;
     OfficeSteps::step([&] {
         Selection s = sel();
@@ -139,6 +210,12 @@ int PageBreaks::linesUpTo(int from, int to, int cap)
 
 int PageBreaks::linesUp(int at, int count)
 {
+    if (const int line = m_foot.lineOf(at); line >= 0 && line >= count) {
+        const int start = m_foot.starts[line - count];
+        leave(start, start);
+        return start;
+    }
+    m_mark.office = true;
     Selection s = sel();
     s.setRange(at, at);
     if (count > 0)
@@ -152,9 +229,15 @@ bool PageBreaks::atLineStart(int at)
     return at <= 0 || m_doc.range(at - 1, at) == QLatin1String("\r");
 }
 
-bool PageBreaks::lineIsEmpty()
+bool PageBreaks::lineIsEmpty(int at)
 {
+    if (const int line = m_foot.lineOf(at); line >= 0) {
+        leave(m_foot.starts[line], m_foot.starts[line]);
+        return m_foot.lineText(line).trimmed().isEmpty();
+    }
+    m_mark.office = true;
     Selection s = sel();
+    s.setRange(at, at);
     s.homeKey(Unit::Line);
     s.endKey(Unit::Line, true);
     const bool empty = s.text().trimmed().isEmpty();
@@ -477,57 +560,71 @@ bool PageBreaks::InsertPageBreak()
         s.setRange(m_start, m_start);
     if (!s.goToPage(true) || s.start() > m_end)
         return false;
-    int breakAt = linesUp(s.start(), headSize);
+    const int nextPage = s.start();
+    const int linesMin = m_letter ? m_profile.letterLinesMin : m_profile.noteLinesMin;
+    // The rules below look a few lines up and down from the candidate: the page foot's lines are
+    // read once for all of them.
+    m_foot = {};
+    m_mark.office = true;
+    OfficeSteps::step([&] { m_foot = m_doc.lines(nextPage, headSize + std::max(linesMin, 0) + 6, std::max(linesMin, 3)); });
+    int breakAt = linesUp(nextPage, headSize);
 
     // 3. Keep the reference block together.
     const QString reference = m_profile.trans;
-    if (!reference.isEmpty() && findFrom(breakAt, reference, false, Wrap::Stop, true)) {
-        const int found = sel().start();
-        if (found < m_start) {
-            breakAt = linesUp(breakAt, 1);
-        } else {
-            const int referenceLine = linesUp(found, 0);
-            if (linesUpTo(referenceLine, m_end, 4) < 4) {
-                breakAt = linesUp(breakAt, 2);
-            } else if (!findFrom(found, QStringLiteral("Cc:"), true, Wrap::Stop) || sel().start() > m_end) {
-                breakAt = linesUp(breakAt, 2);
+    if (!reference.isEmpty()) {
+        if (const Hit found = locate(breakAt, reference, false, Wrap::Stop, true); found.found()) {
+            if (found.start < m_start) {
+                breakAt = linesUp(breakAt, 1);
             } else {
-                compactCopies(sel().start());
-                if (measurePages() < 2)
-                    return false;
-                breakAt = linesUp(referenceLine, 2);
+                const int referenceLine = linesUp(found.start, 0);
+                if (linesUpTo(referenceLine, m_end, 4) < 4) {
+                    breakAt = linesUp(breakAt, 2);
+                } else if (const Hit copies = locate(found.start, QStringLiteral("Cc:"), true, Wrap::Stop);
+                           !copies.found() || copies.start > m_end) {
+                    breakAt = linesUp(breakAt, 2);
+                } else {
+                    compactCopies(copies.start);
+                    m_foot = {}; // the text below has changed
+                    m_mark.office = true;
+                    if (measurePages() < 2)
+                        return false;
+                    breakAt = linesUp(referenceLine, 2);
+                }
             }
         }
     }
 
     // 4. Enough lines go to the new page before the reference line.
-    const int linesMin = m_letter ? m_profile.letterLinesMin : m_profile.noteLinesMin;
-    if (linesMin > 0 && !reference.isEmpty() && findFrom(breakAt, reference, true, Wrap::Continue, true)) {
-        const int lines = linesUpTo(breakAt, sel().end(), linesMin);
-        if (lines < linesMin)
-            breakAt = linesUp(breakAt, linesMin - lines);
+    if (linesMin > 0 && !reference.isEmpty()) {
+        if (const Hit found = locate(breakAt, reference, true, Wrap::Continue, true); found.found()) {
+            const int lines = linesUpTo(breakAt, found.end, linesMin);
+            if (lines < linesMin)
+                breakAt = linesUp(breakAt, linesMin - lines);
+        }
     }
 
     // 5. No paragraph leaves one line behind or takes one line over.
-    s.setRange(breakAt, breakAt);
-    if (!lineIsEmpty()) {
-        if (findFrom(breakAt, QStringLiteral("^p^p"), true, Wrap::Stop)) {
-            const int toEnd = linesUpTo(breakAt, sel().start(), 3);
+    if (!lineIsEmpty(breakAt)) {
+        if (const Hit end = locate(breakAt, QStringLiteral("^p^p"), true, Wrap::Stop); end.found()) {
+            const int toEnd = linesUpTo(breakAt, end.start, 3);
             if (toEnd == 1) {
                 breakAt = linesUp(breakAt, 1);
-                s.setRange(breakAt, breakAt);
-                if (!lineIsEmpty())
+                if (!lineIsEmpty(breakAt))
                     breakAt = linesUp(breakAt, 1);
             } else if (toEnd == 2) {
                 breakAt = linesUp(breakAt, 1);
             }
         }
-        const int paragraphStart = findFrom(breakAt, QStringLiteral("^p^p"), false, Wrap::Stop) ? sel().end() : m_start;
+        const Hit before = locate(breakAt, QStringLiteral("^p^p"), false, Wrap::Stop);
+        const int paragraphStart = before.found() ? before.end : m_start;
         if (paragraphStart >= m_start && paragraphStart < breakAt && linesBetween(paragraphStart, breakAt) <= 1)
             breakAt = paragraphStart;
     }
-    if (breakAt <= m_start)
+    m_foot = {};
+    if (breakAt <= m_start) {
+        restoreMark();
         return false;
+    }
 
     typeContinuation(breakAt, headSize);
     return true;

@@ -86,14 +86,26 @@ public:
     static QStringList elements(const QString &format);
 
 private:
+    // A match of a search: its start and end, or none.
+    struct Hit
+    {
+        int start = -1;
+        int end = -1;
+        bool found() const { return start >= 0; }
+    };
+
     Selection sel() const { return m_doc.selection(); }
     int storyEnd();
     // Lines of the text from `from` to `to`.
     int linesBetween(int from, int to);
     // The same, counted only up to `cap`.
     int linesUpTo(int from, int to, int cap);
-    bool lineIsEmpty();
+    // Whether the line holding `at` has nothing but blanks.
+    bool lineIsEmpty(int at);
     bool findFrom(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
+    // The same search answered from the document's text where it can be: only the office's own
+    // search leaves the match selected.
+    Hit locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
     void setFields(const QString &name);
     // Position `count` lines above `at`, at the start of that line.
     int linesUp(int at, int count);
@@ -104,6 +116,10 @@ private:
     void typeContinuation(int breakAt, int headSize);
     QString fieldOf(const QString &element) const;
     void normaliseNames();
+    // Where the selection would be had the measures answered from the page foot moved it as the
+    // office's do; put there before a break is given up, so the next one starts from the same place.
+    void leave(int start, int end) { m_mark = {start, end, false}; }
+    void restoreMark();
 
     Document m_doc;
     Profile m_profile;
@@ -120,4 +136,13 @@ private:
     int m_linesAdded = 0;
     int m_charsAdded = 0;
     ExtractedData::Row m_row;
+    // The lines of the page foot being broken, read once per break; empty when they could not
+    // be read (a document with tables) or the text has changed since.
+    LineSpan m_foot;
+    struct Mark
+    {
+        int start = 0;
+        int end = 0;
+        bool office = true; // the office's selection is already where the last step left it
+    } m_mark;
 };

@@ -15,6 +15,7 @@
 //   QString all = doc.text();                  // whole text in one call (tables included); search it in C++
 //   Statistics st = doc.statistics();          // pages, laid-out lines, characters, paragraphs
 //   int lines = doc.lineCount();               // the fast whole-document line count
+//   LineSpan foot = doc.lines(at, 6, 3);       // line starts around a position, in one walk
 //   doc.setProperty(DocProperty::Keywords, "Formated"); doc.property(DocProperty::Comments)
 //   doc.saveAs(dir + "/x.doc");                // ".doc" = Word 97; a name without a known ending gets ".doc"
 //   PrintOptions p; p.pages = "1,3,5-7"; p.copies = 2; p.printer = "Office_Laser"; doc.printOut(p);
@@ -90,6 +91,23 @@ struct Statistics
     int paragraphs = 0;           // paragraphs holding text
 };
 
+// Laid-out lines of a stretch of the main text, as Document::lines() reads them in one walk.
+struct LineSpan
+{
+    QList<int> starts;       // each line's first position, ascending
+    QString text;            // from the first line's start to the end of the last line
+    bool atStoryEnd = false; // the last line is the text's last
+
+    bool isEmpty() const { return starts.isEmpty(); }
+    // Where the last line ends: before its paragraph mark, or where the next line wraps on.
+    int end() const { return starts.isEmpty() ? -1 : starts.front() + int(text.size()); }
+    // The index of the line holding a position, -1 when the span does not reach it. A position
+    // where a line wraps belongs to the line it starts.
+    int lineOf(int at) const;
+    // A line's text, with its paragraph mark when it ends a paragraph.
+    QString lineText(int line) const;
+};
+
 // Text may hold the codes "^p" paragraph mark, "^t" tab, "^m" manual page break, "^#" any digit
 // ("^^" is a caret). "^p" and "^m" match in the main text between tables, never into or across a
 // table. Wildcards, sounds-like and word forms are not offered by this layer.
@@ -160,7 +178,13 @@ public:
     int paragraphCount() const;
     QString paragraph(int index) const; // 1-based, without its mark
 
+    // The lines around a position: up to `above` lines above the one holding it and `below`
+    // lines below, in one walk (about three office calls a line) instead of a move and a
+    // position read for each. Empty when the document has tables. The selection stays.
+    LineSpan lines(int at, int above, int below) const;
+
     int tableCount() const;
+    bool hasTables() const; // the same as tableCount() > 0, remembered until the next change
     int tableRows(int table) const;    // tables and cells are 1-based
     int tableColumns(int table) const;
     QString cellText(int table, int row, int column) const;

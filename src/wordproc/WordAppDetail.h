@@ -182,6 +182,10 @@ struct DocState
     // options (the walks over a document's pages do) reuses it.
     Reference<util::XSearchDescriptor> searchDescriptor;
     QString searchKey;
+    // The main text as Document::text() last read it, as of `textVersion` (documents without
+    // tables only: their text is one read).
+    quint64 textVersion = ~quint64(0);
+    QString text;
     // Whether the document holds tables, as of `tablesVersion`.
     quint64 tablesVersion = ~quint64(0);
     bool hasTables = true;

@@ -175,7 +175,16 @@ void Document::setSaved(bool isSaved)
 
 QString Document::text() const
 {
-    return onDoc(d, [&] { return fullText(*d); });
+    return onDoc(d, [&] {
+        if (d->textVersion == d->version)
+            return d->text;
+        const QString all = fullText(*d);
+        if (!wordproc_detail::hasTables(*d)) {
+            d->text = all;
+            d->textVersion = d->version;
+        }
+        return all;
+    });
 }
 
 QString Document::range(int start, int end) const

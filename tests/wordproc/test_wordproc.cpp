@@ -982,6 +982,8 @@ TEST_F(WordProcTest, CodesAndTheWholeStoryInDocumentsWithTables)
     Document doc = word().open(writeFile(QStringLiteral("lead.fodt"), flatOdt(kLeadingTableDoc)));
     const QString original = QStringLiteral("Smith, John\r03/12/03\rHeading\r\r\r\rBody two\rC1\rA2\rLast");
     ASSERT_EQ(doc.text(), original);
+    EXPECT_TRUE(doc.hasTables());
+    EXPECT_TRUE(doc.lines(16, 2, 2).isEmpty()); // lines are walked in documents without tables only
     Selection sel = doc.selection();
     EXPECT_TRUE(sel.inTable());
     EXPECT_EQ(sel.start(), 0); // the table's place
@@ -1051,6 +1053,59 @@ TEST_F(WordProcTest, RangesToTheEndCountTheLastEmptyLine)
     sel.homeKey(Unit::Story);
     sel.moveDown(1, true); // up to the start of the next line: that line stays out
     EXPECT_EQ(sel.statistics().lines, 1);
+}
+
+TEST_F(WordProcTest, TheLinesAroundAPlaceAreTheLinesTheCursorWalks)
+{
+    // Wrapped paragraphs, blank lines and a manual page break, ending in an empty paragraph.
+    const QString words = QStringLiteral("The patient describes the course of the illness in detail, with the medications "
+                                         "tried and the results of each, and the examination that followed. ");
+    Document doc = word().addFromTemplate({});
+    Selection sel = doc.selection();
+    sel.typeText(QStringLiteral("Head\r\r") + words.repeated(3) + QStringLiteral("\rShort\r\r") + words + QStringLiteral("\fAfter the break\r")
+                 + words.repeated(2) + QStringLiteral("\r"));
+    EXPECT_FALSE(doc.hasTables());
+    const QString all = doc.text();
+    // Each line's start as the selection finds it, moving down from the top.
+    QList<int> starts;
+    sel.homeKey(Unit::Story);
+    for (int at = 0, last = -1; at > last; last = at, at = sel.start()) {
+        starts.append(at);
+        sel.moveDown(1);
+        sel.homeKey(Unit::Line);
+    }
+    ASSERT_GT(starts.size(), 12);
+    const int breakLine = int(starts.indexOf(int(all.indexOf(QStringLiteral("After the break")))));
+    ASSERT_GT(breakLine, 6);
+
+    struct Case
+    {
+        int line, above, below;
+    };
+    for (const Case c : {Case{breakLine, 4, 3}, Case{3, 0, 2}, Case{2, 5, 1}, Case{int(starts.size()) - 2, 2, 6}}) {
+        SCOPED_TRACE(QStringLiteral("line %1, %2 above, %3 below").arg(c.line).arg(c.above).arg(c.below).toStdString());
+        // From the middle of the line: the line holding the place counts, not where it is in it.
+        const int at = starts[c.line] + 3;
+        sel.setRange(5, 9);
+        const LineSpan span = doc.lines(at, c.above, c.below);
+        const int first = std::max(0, c.line - c.above);
+        const int last = std::min(int(starts.size()) - 1, c.line + c.below);
+        EXPECT_EQ(span.starts, starts.mid(first, last - first + 1));
+        EXPECT_EQ(span.atStoryEnd, last == starts.size() - 1);
+        EXPECT_EQ(span.lineOf(at), c.line - first);
+        EXPECT_EQ(span.lineOf(starts[first] - 1), -1);
+        EXPECT_EQ(span.text, all.mid(starts[first], span.end() - starts[first]));
+        for (int line = 0; line < span.starts.size(); ++line)
+            EXPECT_EQ(span.lineText(line), all.mid(span.starts[line], (line + 1 < span.starts.size() ? span.starts[line + 1] : span.end()) - span.starts[line]));
+        EXPECT_EQ(sel.start(), 5); // the selection stays
+        EXPECT_EQ(sel.end(), 9);
+    }
+    // A wrapped line's first position belongs to it, not to the line it wraps from.
+    const LineSpan top = doc.lines(starts[3], 1, 1);
+    EXPECT_EQ(top.lineOf(starts[3]), 1);
+    EXPECT_EQ(top.lineOf(starts[3] - 1), 0);
+    EXPECT_TRUE(top.lineText(1).endsWith(u' ')); // a wrapped line keeps the blank it wraps at
+    doc.close(false);
 }
 
 } // namespace
