@@ -4,7 +4,7 @@
 #include "Distribution.h"
 #include "ProductionCalc.h"
 #include "SettingsStore.h"
-#include "Ui.h"
+#include "BenchUi.h"
 #include "Values.h"
 
 #include <QCoreApplication>
@@ -14,32 +14,13 @@
 #include <cstdio>
 #include <random>
 
-namespace {
-
-// Answers every box with No and counts them; the run is not to ask anything.
-class SilentUi final : public Ui
-{
-public:
-    int messages = 0;
-    Button message(const Message &) override { ++messages; return QMessageBox::No; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    QStringList openFiles(const FileRequest &) override { return {}; }
-    QString saveFile(const FileRequest &) override { return {}; }
-    std::optional<QString> chooseFolder(const QString &) override { return {}; }
-    std::optional<PrintChoice> print(const PrintRequest &) override { return {}; }
-    int exec(QDialog &) override { return 0; }
-    void showHelp(const QString &) override {}
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("settings.db")));
     setSettings(&store);
-    SilentUi silent;
+    BenchUi silent; // answers every box with No and counts them: the run is not to ask anything
     setUi(&silent);
 
     std::mt19937 random(42);

@@ -88,8 +88,23 @@ void PageBreaks::homeKey()
     sel().homeKey(Unit::Story);
 }
 
+QString PageBreaks::plainText()
+{
+    QString all;
+    bool plain = false;
+    OfficeSteps::step([&] {
+        if (m_readAtOnce && !m_doc.hasTables()) {
+            all = m_doc.text();
+            plain = true;
+        }
+    });
+    return plain ? all : QString();
+}
+
 int PageBreaks::storyEnd()
 {
+    if (const QString all = plainText(); !all.isNull())
+        return int(all.size());
     Selection s = sel();
     s.endKey(Unit::Story);
     return s.start();
@@ -104,26 +119,19 @@ bool PageBreaks::findFrom(int at, const QString &text, bool forward, Wrap wrap, 
     return found;
 }
 
-PageBreaks::Hit PageBreaks::locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase)
+PageBreaks::Hit PageBreaks::locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase, bool withText)
 {
     Hit hit;
     // A note without tables is searched in its text, read once after each change; a manual page
     // break is found by the office.
-    bool inText = false;
-    QString all;
-    OfficeSteps::step([&] {
-        if (!wordfind::usesPageBreak(text) && !m_doc.hasTables()) {
-            all = m_doc.text();
-            inText = true;
-        }
-    });
-    if (inText) {
+    const QString all = wordfind::usesPageBreak(text) ? QString() : plainText();
+    if (!all.isNull()) {
         const QRegularExpression re = wordfind::compile(text, matchCase, false);
         wordfind::Match m = wordfind::search(all, re, at, forward);
         if (!m.found() && wrap == Wrap::Continue)
             m = wordfind::search(all, re, forward ? 0 : int(all.size()), forward);
         if (m.found()) {
-            hit = {m.start, m.start + m.length};
+            hit = {m.start, m.start + m.length, all.mid(m.start, m.length)};
             leave(hit.start, hit.end);
         } else {
             leave(at, at);
@@ -134,7 +142,7 @@ PageBreaks::Hit PageBreaks::locate(int at, const QString &text, bool forward, Wr
     if (findFrom(at, text, forward, wrap, matchCase))
         OfficeSteps::step([&] {
             Selection s = sel();
-            hit = {s.start(), s.end()};
+            hit = {s.start(), s.end(), withText ? s.text() : QString()};
         });
     return hit;
 }
@@ -152,9 +160,16 @@ int PageBreaks::linesBetween(int from, int to)
     const int first = m_foot.lineOf(a), last = m_foot.lineOf(b);
     // A range that ends where a line starts leaves that line out; the text's very end is the
     // office's to measure.
-    if (first >= 0 && last >= 0 && !(m_foot.atStoryEnd && b == m_foot.end())) {
-        leave(a, b);
-        return std::max(1, last - first + 1 - (b > a && m_foot.starts[last] == b ? 1 : 0));
+    if (last >= 0 && !(m_foot.atStoryEnd && b == m_foot.end())) {
+        if (first >= 0) {
+            leave(a, b);
+            return std::max(1, last - first + 1 - (b > a && m_foot.starts[last] == b ? 1 : 0));
+        }
+        // From above the foot to past its first line's start: that line and one above at least.
+        if (b > m_foot.starts.front()) {
+            leave(a, b);
+            return 2;
+        }
     }
     m_mark.office = true;
     int lines = 0;
@@ -226,7 +241,11 @@ int PageBreaks::linesUp(int at, int count)
 
 bool PageBreaks::atLineStart(int at)
 {
-    return at <= 0 || m_doc.range(at - 1, at) == QLatin1String("\r");
+    if (at <= 0)
+        return true;
+    if (const QString all = plainText(); !all.isNull() && at <= all.size())
+        return all.at(at - 1) == u'\r';
+    return m_doc.range(at - 1, at) == QLatin1String("\r");
 }
 
 bool PageBreaks::lineIsEmpty(int at)
@@ -261,7 +280,11 @@ void PageBreaks::SelectNote()
     if (findFrom(from, QStringLiteral("^m"), true, Wrap::Stop)) {
         const int next = sel().start();
         // A break with nothing after it ends the last note.
-        if (next > m_start && next < end && !m_doc.range(next, end).trimmed().isEmpty()) {
+        const auto rest = [&] {
+            const QString all = plainText();
+            return all.isNull() ? m_doc.range(next, end) : all.mid(next, end - next);
+        };
+        if (next > m_start && next < end && !rest().trimmed().isEmpty()) {
             m_end = next - 1; // before the note's closing paragraph mark
             m_last = false;
         }
@@ -368,8 +391,8 @@ bool PageBreaks::GetDataForPageBreak()
     };
     if (m_simpleHead) {
         setFields(table > 0 ? cellText(1, 1) : QString());
-        if (findFrom(m_start, QStringLiteral("^#^#/^#^#/^#^#"), true, Wrap::Continue))
-            OfficeSteps::step([&] { m_row[ExtractedData::Date] = sel().text(); });
+        if (const Hit date = locate(m_start, QStringLiteral("^#^#/^#^#/^#^#"), true, Wrap::Continue, false, true); date.found())
+            m_row[ExtractedData::Date] = date.text;
     } else {
         const QString format = m_profile.noteFormat;
         if (format == QLatin1String("None")) {
@@ -566,7 +589,12 @@ bool PageBreaks::InsertPageBreak()
     // read once for all of them.
     m_foot = {};
     m_mark.office = true;
-    OfficeSteps::step([&] { m_foot = m_doc.lines(nextPage, headSize + std::max(linesMin, 0) + 6, std::max(linesMin, 3)); });
+    // Up: the head and three lines more, as far as the common cases look; the rarer ones that
+    // look further ask the office. Down: as far as a count of lines after the candidate may
+    // reach past the next page's first line.
+    const int keep = std::max(linesMin, 0);
+    if (m_readAtOnce)
+        OfficeSteps::step([&] { m_foot = m_doc.lines(nextPage, headSize + 3, std::max(std::max(keep, 4) - headSize, 0) + 1); });
     int breakAt = linesUp(nextPage, headSize);
 
     // 3. Keep the reference block together.
@@ -637,19 +665,27 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
     // 6. Split the paragraph at the break point. The rest of a numbered item goes on as the same
     // item: no number of its own, indented one step.
     bool indentRest = false;
+    // In a note without tables the typing's positions are counted here: each typed character
+    // takes one, and the selection is left after what was typed.
+    const bool plain = !plainText().isNull();
+    bool split = false;
     if (headSize > 0 && !atLineStart(breakAt)) {
         s.typeParagraph();
+        split = true;
         OfficeSteps::step([&] {
-            const QString next = m_doc.range(s.start(), s.start() + 1);
+            const int at = plain ? breakAt + 1 : s.start();
+            const QString next = plain ? plainText().mid(at, 1) : m_doc.range(at, at + 1);
             Selection item = sel();
-            item.setRange(s.start(), s.start());
+            if (!plain)
+                item.setRange(at, at);
             if (item.countNumberedItems() > 0 && !(next.size() == 1 && next.at(0).isLower())) {
                 item.removeNumbers();
                 indentRest = true;
             }
         });
     }
-    const int typedFrom = s.start();
+    const int typedFrom = plain ? breakAt + (split ? 1 : 0) : s.start();
+    int typedTo = -1;
     OfficeSteps::step([&] {
         s.setBold(false);
         s.setUnderline(false);
@@ -657,9 +693,12 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
     });
     if (m_simpleHead) {
         // One insertion: "\f" is the manual page break.
-        s.typeText(u'\r' + kSimpleContinued + u'\f' + QStringLiteral("Page ") + QString::number(m_pageNum) + u'\r'
-                   + m_row[ExtractedData::FirstName] + u' ' + m_row[ExtractedData::LastName] + u'\r'
-                   + m_row[ExtractedData::Date] + QStringLiteral("\r\r"));
+        const QString head = u'\r' + kSimpleContinued + u'\f' + QStringLiteral("Page ") + QString::number(m_pageNum) + u'\r'
+                             + m_row[ExtractedData::FirstName] + u' ' + m_row[ExtractedData::LastName] + u'\r'
+                             + m_row[ExtractedData::Date] + QStringLiteral("\r\r");
+        s.typeText(head);
+        if (plain)
+            typedTo = typedFrom + int(head.size()); // the page break's "\f" stands for its paragraph mark
         m_linesAdded += 4;
     } else {
         const QStringList all = elements(m_letter ? m_profile.letterFormat : m_profile.noteFormat);
@@ -703,12 +742,9 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
         }
     }
     // 7. The continuation carries no list numbering; the note grows by it.
-    const int typedTo = s.start();
-    OfficeSteps::step([&] {
-        Selection typed = sel();
-        typed.setRange(typedFrom, typedTo);
-        typed.removeNumbers();
-    });
+    if (typedTo < 0)
+        typedTo = s.start();
+    OfficeSteps::step([&] { m_doc.removeNumbers(typedFrom, typedTo); });
     // The head's paragraphs were split off the item's rest, so the rest is indented only now.
     if (indentRest)
         OfficeSteps::step([&] {
@@ -716,9 +752,9 @@ void PageBreaks::typeContinuation(int breakAt, int headSize)
             rest.setRange(typedTo, typedTo);
             indentOneStep(rest, false);
         });
+    // The selection is left where the typing ended, collapsed.
     m_charsAdded = typedTo - breakAt;
     m_end += m_charsAdded;
-    s.setRange(typedTo, typedTo);
 }
 
 void PageBreaks::compactCopies(int from)

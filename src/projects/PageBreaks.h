@@ -69,6 +69,9 @@ public:
     // While cover letters are made a note ends at the first manual page break after its
     // reference line, so the copy-to block after it belongs to the note.
     void setCoverLetters(bool on) { m_coverLetters = on; }
+    // Off: every measure and search of a break asks the office, as in a note with tables, instead
+    // of the page foot read at once and the note's text. The breaks are the same, only slower.
+    void setReadAtOnce(bool on) { m_readAtOnce = on; }
 
     // The head data of the current note or letter.
     bool GetDataForPageBreak();
@@ -91,12 +94,13 @@ private:
     {
         int start = -1;
         int end = -1;
+        QString text; // the match, where the text was searched or it was asked for
         bool found() const { return start >= 0; }
     };
 
     Selection sel() const { return m_doc.selection(); }
     int storyEnd();
-    // Lines of the text from `from` to `to`.
+    // Lines of the text from `from` to `to`; from above the page foot, 2 stands for 2 or more.
     int linesBetween(int from, int to);
     // The same, counted only up to `cap`.
     int linesUpTo(int from, int to, int cap);
@@ -105,7 +109,10 @@ private:
     bool findFrom(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
     // The same search answered from the document's text where it can be: only the office's own
     // search leaves the match selected.
-    Hit locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false);
+    Hit locate(int at, const QString &text, bool forward, Wrap wrap, bool matchCase = false, bool withText = false);
+    // The text of a note without tables, read once after each change; null for one with tables,
+    // whose positions the office counts.
+    QString plainText();
     void setFields(const QString &name);
     // Position `count` lines above `at`, at the start of that line.
     int linesUp(int at, int count);
@@ -133,6 +140,7 @@ private:
     bool m_last = false;
     bool m_askNames = true;
     bool m_coverLetters = false;
+    bool m_readAtOnce = true;
     int m_linesAdded = 0;
     int m_charsAdded = 0;
     ExtractedData::Row m_row;

@@ -196,6 +196,10 @@ public:
     QString property(DocProperty which) const;
     void setProperty(DocProperty which, const QString &value);
 
+    // Takes the paragraphs a range touches out of their lists, as Selection::removeNumbers does,
+    // without moving the selection.
+    void removeNumbers(int start, int end);
+
     // Holds the layout back while many edits are made (the pages of a printed report) and lays
     // the document out once at the unlock; locks nest. Line and page measures and moves by line
     // are only right again after the last unlock.

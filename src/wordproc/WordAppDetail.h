@@ -186,6 +186,8 @@ struct DocState
     // tables only: their text is one read).
     quint64 textVersion = ~quint64(0);
     QString text;
+    // The version the layout was last completed for (settleLayout).
+    quint64 layoutVersion = ~quint64(0);
     // Whether the document holds tables, as of `tablesVersion`.
     quint64 tablesVersion = ~quint64(0);
     bool hasTables = true;
@@ -358,6 +360,10 @@ Reference<text::XTextCursor> selectionCursor(DocState &d);
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
 // Selects the main text's characters [start, end) with the document's own place cursor.
 void placeSelection(DocState &d, int start, int end);
+// Lays the whole document out when it changed since the last page measure. Writer formats the
+// pages after an edit in the background, so a page measure taken meanwhile could see them as they
+// were, more often the busier the machine.
+void settleLayout(DocState &d);
 
 // ------------------------------------------------------------------------------ find (WordSearch)
 

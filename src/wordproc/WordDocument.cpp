@@ -55,6 +55,15 @@ int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point)
     return d.measureCursor->getString().getLength();
 }
 
+void settleLayout(DocState &d)
+{
+    if (d.layoutVersion == d.version)
+        return;
+    // Moving to the last page waits for every page before it to be laid out.
+    keepingSelection(d, [&] { return lastPage(d); });
+    d.layoutVersion = d.version;
+}
+
 bool hasTables(DocState &d)
 {
     if (d.tablesVersion != d.version) {

@@ -27,6 +27,7 @@ LineSpan Document::lines(int at, int above, int below) const
     if (at < 0 || above < 0 || below < 0)
         throw WordError(WordError::InvalidArgument, QStringLiteral("The lines around %1 are not valid.").arg(at));
     return onDoc(d, [&] {
+        settleLayout(*d);
         LineSpan span;
         // In a table the view cursor's text and the main text's positions part ways.
         if (wordproc_detail::hasTables(*d))

@@ -8,6 +8,7 @@ using namespace wordproc_detail;
 int Selection::startPage() const
 {
     return onDoc(d, [&] {
+        settleLayout(*d);
         return keepingSelection(*d, [&] {
             Reference<text::XTextViewCursor> vc = viewCursor(*d);
             vc->collapseToStart();
@@ -19,6 +20,7 @@ int Selection::startPage() const
 QList<PageSection> Document::pageSections() const
 {
     return onDoc(d, [&] {
+        settleLayout(*d);
         return keepingSelection(*d, [&] {
             QList<PageSection> sections{PageSection{}};
             Reference<text::XTextViewCursor> vc = viewCursor(*d);

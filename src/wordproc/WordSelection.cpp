@@ -220,6 +220,7 @@ void Selection::collapse(bool toStart)
 bool Selection::goToPage(bool next)
 {
     return onMove(d, [&] {
+        settleLayout(*d);
         viewCursor(*d);
         const bool moved = next ? d->pageCursor->jumpToNextPage() : d->pageCursor->jumpToPreviousPage();
         if (moved)
@@ -281,7 +282,7 @@ void Selection::typeText(const QString &text)
         // and breaks goes in with one insertion.
         QString withBreaks = text;
         withBreaks.replace(u'\f', QStringLiteral("\r\f"));
-        replaceSelection(*d, OUString(), false);
+        // The span takes the selection's place: clearing it is the span's first step.
         const Reference<text::XTextCursor> span = selectionCursor(*d);
         replaceSpan(*d, span, false, withBreaks);
         viewCursor(*d)->gotoRange(span->getEnd(), false);

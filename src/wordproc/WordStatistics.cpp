@@ -108,7 +108,10 @@ Statistics documentStatistics(DocState &d)
 
 Statistics Document::statistics() const
 {
-    return onDoc(d, [&] { return documentStatistics(*d); });
+    return onDoc(d, [&] {
+        settleLayout(*d);
+        return documentStatistics(*d);
+    });
 }
 
 int Document::lineCount() const
@@ -118,7 +121,10 @@ int Document::lineCount() const
 
 int Document::pageCount() const
 {
-    return onDoc(d, [&] { return keepingSelection(*d, [&] { return lastPage(*d); }); });
+    return onDoc(d, [&] {
+        settleLayout(*d);
+        return keepingSelection(*d, [&] { return lastPage(*d); });
+    });
 }
 
 int Document::paragraphCount() const
@@ -173,6 +179,7 @@ Statistics Selection::statistics() const
 int Selection::pageCount() const
 {
     return onDoc(d, [&] {
+        settleLayout(*d);
         if (d->wholeStory)
             return keepingSelection(*d, [&] { return lastPage(*d); });
         Reference<text::XTextViewCursor> vc = viewCursor(*d);

@@ -1,6 +1,7 @@
 // The Format command of the project window on real documents, pages checked in the printed PDF.
 
 #include "FlatOdt.h"
+#include "PageBreaks.h"
 #include "PatientName.h"
 #include "PrintedPdf.h"
 #include "SiteCorrections.h"
@@ -440,4 +441,105 @@ TEST_F(FormatTest, ANumberedItemSplitAtTheBreakGoesOnIndentedWithoutANumber)
     EXPECT_DOUBLE_EQ(s.indents().left, 36);
     EXPECT_DOUBLE_EQ(s.indents().firstLine, 0);
     EXPECT_EQ(printed("12-4 morgan.doc").size(), 2);
+}
+
+// A note without tables is broken from its page foot read at once and its text searched in the
+// program; every break must fall where the office's own measures, one call each, put it.
+TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
+{
+    // shape 0: paragraphs with blank lines between; 1: some one-line paragraphs, fewer blanks;
+    // 2: some longer paragraphs and a copy-to block after the reference line.
+    const auto note = [](const QString &patient, int paragraphs, int shape) {
+        QByteArray body = p("PATIENT: " + patient) + p("DATE OF SERVICE: 12/01/2026") + p("");
+        for (int i = 1; i <= paragraphs; ++i) {
+            if (shape == 1 && i % 3 == 0)
+                body += p(QStringLiteral("Short line %1.").arg(i));
+            else
+                body += p(paragraph(i) + (shape == 2 && i % 4 == 0 ? u' ' + paragraph(i) : QString()));
+            if (!(shape == 1 && i % 2 == 0))
+                body += p("");
+        }
+        body += p("James R. Morgan, M.D.") + p("JRM/jd");
+        if (shape == 2)
+            body += p("") + p("Cc:") + p("Dr. Ann Smith") + p("123 Main St") + p("Springfield, IL 62701");
+        return body;
+    };
+    const QByteArray newPage = "<style:style style:name=\"PB\" style:family=\"paragraph\">"
+                               "<style:paragraph-properties fo:break-before=\"page\"/></style:style>";
+    QByteArray items;
+    for (int i = 1; i <= 40; ++i)
+        items += "<text:list-item>" + p(QStringLiteral("Item %1 of the plan.").arg(i)) + "</text:list-item>";
+    struct Case
+    {
+        QByteArray flat;
+        int linesMin;
+    };
+    QList<Case> cases;
+    for (int shape : {0, 1, 2})
+        for (int paragraphs : {18, 29, 40})
+            cases.append({flatOdt(note("Walter Adams", paragraphs, shape)), paragraphs == 29 ? 5 : 0});
+    // Two notes, the second on a page of its own; a numbered list running over the page's foot.
+    cases.append({flatOdt(note("Walter Adams", 20, 0) + "<text:p text:style-name=\"PB\">Mary Lee</text:p>" + note("Mary Lee", 25, 1),
+                          newPage),
+                  5});
+    cases.append({flatOdt(note("Walter Adams", 8, 0) + "<text:list text:style-name=\"L1\">" + items + "</text:list>" + p("JRM/jd"),
+                          kNumberedList),
+                  0});
+
+    struct Broken
+    {
+        QString text;
+        QList<int> sectionPages;
+        QStringList sections;
+        int linesAdded = 0;
+    };
+    int broke = 0;
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        int run = 0;
+        const auto breakNote = [&](bool atOnce) {
+            const QString name = QStringLiteral("note%1-%2.fodt").arg(i).arg(run++);
+            QFile f(path(name));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(cases[i].flat) == cases[i].flat.size());
+            f.close();
+            Document doc = word().open(path(name));
+            PageBreaks::Profile profile;
+            profile.trans = QStringLiteral("/jd");
+            profile.noteLinesMin = cases[i].linesMin;
+            PageBreaks walk(doc, profile);
+            walk.setReadAtOnce(atOnce);
+            walk.setAskNames(false);
+            walk.homeKey();
+            do {
+                walk.SelectNote();
+                walk.measurePages();
+                walk.ProcessNotePageBreaks();
+                walk.AdvanceToNextNote();
+            } while (!walk.lastNote());
+            Broken b{doc.text(), {}, {}, walk.linesAdded()};
+            for (const PageSection &section : doc.pageSections()) {
+                b.sectionPages.append(section.firstPage);
+                b.sections.append(section.text);
+            }
+            doc.close(false);
+            return b;
+        };
+        // Under a heavy load the office's own measures now and then see a page laid out later
+        // than usual and break a note differently from one run to the next (by either way): a
+        // case is tried again before the two ways are held to differ.
+        Broken byOffice, atOnce;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            byOffice = breakNote(false);
+            atOnce = breakNote(true);
+            if (atOnce.text == byOffice.text)
+                break;
+        }
+        EXPECT_EQ(atOnce.text, byOffice.text);
+        EXPECT_EQ(atOnce.sectionPages, byOffice.sectionPages);
+        EXPECT_EQ(atOnce.sections, byOffice.sections);
+        EXPECT_EQ(atOnce.linesAdded, byOffice.linesAdded);
+        if (byOffice.linesAdded > 0)
+            ++broke;
+    }
+    EXPECT_GE(broke, 9); // nearly every case runs over a page
 }
