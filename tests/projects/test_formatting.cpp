@@ -443,8 +443,8 @@ TEST_F(FormatTest, ANumberedItemSplitAtTheBreakGoesOnIndentedWithoutANumber)
     EXPECT_EQ(printed("12-4 morgan.doc").size(), 2);
 }
 
-// A note without tables is broken from its page foot read at once and its text searched in the
-// program; every break must fall where the office's own measures, one call each, put it.
+// A note or letter without tables is broken from its page foot read at once and its text searched
+// in the program; every break must fall where the office's own measures, one call each, put it.
 TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
 {
     // shape 0: paragraphs with blank lines between; 1: some one-line paragraphs, fewer blanks;
@@ -473,6 +473,7 @@ TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
     {
         QByteArray flat;
         int linesMin;
+        bool letter = false;
     };
     QList<Case> cases;
     for (int shape : {0, 1, 2})
@@ -485,6 +486,15 @@ TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
     cases.append({flatOdt(note("Walter Adams", 8, 0) + "<text:list text:style-name=\"L1\">" + items + "</text:list>" + p("JRM/jd"),
                           kNumberedList),
                   0});
+    // Letters, whose continuation is the doctor's format typed piece by piece.
+    for (int paragraphs : {24, 37}) {
+        QByteArray letter = p("December 1, 2026") + p("") + p("Dr. Ann Smith") + p("123 Main St") + p("Springfield, IL 62701") + p("")
+                            + p("RE: Walter Adams") + p("") + p("Dear Dr. Smith:") + p("");
+        for (int i = 1; i <= paragraphs; ++i)
+            letter += p(paragraph(i)) + p("");
+        letter += p("Sincerely,") + p("") + p("James R. Morgan, M.D.") + p("JRM/jd");
+        cases.append({flatOdt(letter), paragraphs == 37 ? 5 : 0, true});
+    }
 
     struct Broken
     {
@@ -506,6 +516,9 @@ TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
             PageBreaks::Profile profile;
             profile.trans = QStringLiteral("/jd");
             profile.noteLinesMin = cases[i].linesMin;
+            profile.letterLinesMin = cases[i].linesMin;
+            profile.letterFormat = QStringLiteral("Continued...;{-----PageBreak-----};'Pt.FirstName'; ;'Pt.LastName';{Return};"
+                                                  "{BoldON};Page ;'PageNum';{BoldOff};{Return};'Date';{Return}");
             PageBreaks walk(doc, profile);
             walk.setReadAtOnce(atOnce);
             walk.setAskNames(false);
@@ -513,7 +526,10 @@ TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
             do {
                 walk.SelectNote();
                 walk.measurePages();
-                walk.ProcessNotePageBreaks();
+                if (cases[i].letter)
+                    walk.ProcessLetterPageBreaks();
+                else
+                    walk.ProcessNotePageBreaks();
                 walk.AdvanceToNextNote();
             } while (!walk.lastNote());
             Broken b{doc.text(), {}, {}, walk.linesAdded()};
@@ -541,5 +557,5 @@ TEST_F(FormatTest, BreaksReadAtOnceFallWhereTheOfficesMeasuresPutThem)
         if (byOffice.linesAdded > 0)
             ++broke;
     }
-    EXPECT_GE(broke, 9); // nearly every case runs over a page
+    EXPECT_GE(broke, 11); // nearly every case runs over a page
 }
