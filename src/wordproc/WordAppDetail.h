@@ -360,10 +360,14 @@ Reference<text::XTextCursor> selectionCursor(DocState &d);
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
 // Selects the main text's characters [start, end) with the document's own place cursor.
 void placeSelection(DocState &d, int start, int end);
+// The document's place cursor, made on first use, moved (collapsed) to a main-text position.
+const Reference<text::XTextCursor> &placeCursorAt(DocState &d, int at);
 // Lays the whole document out when it changed since the last page measure. Writer formats the
 // pages after an edit in the background, so a page measure taken meanwhile could see them as they
 // were, more often the busier the machine.
 void settleLayout(DocState &d);
+// The last page's number, read in a way that settles the layout as well.
+int settledLastPage(DocState &d);
 
 // ------------------------------------------------------------------------------ find (WordSearch)
 

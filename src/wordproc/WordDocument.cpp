@@ -55,13 +55,18 @@ int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point)
     return d.measureCursor->getString().getLength();
 }
 
+int settledLastPage(DocState &d)
+{
+    // Moving to the last page waits for every page before it to be laid out.
+    const int pages = keepingSelection(d, [&] { return lastPage(d); });
+    d.layoutVersion = d.version;
+    return pages;
+}
+
 void settleLayout(DocState &d)
 {
-    if (d.layoutVersion == d.version)
-        return;
-    // Moving to the last page waits for every page before it to be laid out.
-    keepingSelection(d, [&] { return lastPage(d); });
-    d.layoutVersion = d.version;
+    if (d.layoutVersion != d.version)
+        settledLastPage(d);
 }
 
 bool hasTables(DocState &d)

@@ -138,13 +138,10 @@ void Document::removeNumbers(int start, int end)
     if (start < 0 || end < start)
         throw WordError(WordError::InvalidArgument, QStringLiteral("The range %1 to %2 is not valid.").arg(start).arg(end));
     onChange(d, [&] {
-        // The document's placing cursor spans the range: no cursor made, the view cursor stays.
-        if (!d->placeCursor.is())
-            d->placeCursor = d->body->createTextCursor();
-        d->placeCursor->gotoStart(false);
-        moveBy(start, [&](sal_Int16 n) { d->placeCursor->goRight(n, false); });
-        moveBy(end - start, [&](sal_Int16 n) { d->placeCursor->goRight(n, true); });
-        Reference<beans::XPropertySet>(d->placeCursor, UNO_QUERY_THROW)->setPropertyValue("NumberingStyleName", Any(OUString()));
+        // The document's place cursor spans the range: no cursor made, the view cursor stays.
+        const Reference<text::XTextCursor> &range = placeCursorAt(*d, start);
+        moveBy(end - start, [&](sal_Int16 n) { range->goRight(n, true); });
+        Reference<beans::XPropertySet>(range, UNO_QUERY_THROW)->setPropertyValue("NumberingStyleName", Any(OUString()));
     });
 }
 

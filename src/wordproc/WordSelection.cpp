@@ -32,15 +32,20 @@ void replaceSelection(DocState &d, const OUString &text, bool keepSelected)
     }
 }
 
+const Reference<text::XTextCursor> &placeCursorAt(DocState &d, int at)
+{
+    if (!d.placeCursor.is())
+        d.placeCursor = d.body->createTextCursor();
+    d.placeCursor->gotoStart(false);
+    moveBy(at, [&](sal_Int16 n) { d.placeCursor->goRight(n, false); });
+    return d.placeCursor;
+}
+
 void placeSelection(DocState &d, int start, int end)
 {
     // One cursor of the document's own is placed and the view cursor follows it: fewer round
     // trips than a new cursor and its two ends.
-    if (!d.placeCursor.is())
-        d.placeCursor = d.body->createTextCursor();
-    const Reference<text::XTextRange> at(d.placeCursor.get());
-    d.placeCursor->gotoStart(false);
-    moveBy(start, [&](sal_Int16 n) { d.placeCursor->goRight(n, false); });
+    const Reference<text::XTextRange> at(placeCursorAt(d, start).get());
     Reference<text::XTextViewCursor> vc = viewCursor(d);
     vc->gotoRange(at, false);
     if (end > start) {

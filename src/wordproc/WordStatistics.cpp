@@ -121,10 +121,7 @@ int Document::lineCount() const
 
 int Document::pageCount() const
 {
-    return onDoc(d, [&] {
-        settleLayout(*d);
-        return keepingSelection(*d, [&] { return lastPage(*d); });
-    });
+    return onDoc(d, [&] { return settledLastPage(*d); });
 }
 
 int Document::paragraphCount() const
@@ -179,9 +176,9 @@ Statistics Selection::statistics() const
 int Selection::pageCount() const
 {
     return onDoc(d, [&] {
-        settleLayout(*d);
         if (d->wholeStory)
-            return keepingSelection(*d, [&] { return lastPage(*d); });
+            return settledLastPage(*d);
+        settleLayout(*d);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         const SavedSelection saved = saveSelection(*d);
         vc->gotoRange(saved.range->getEnd(), false);
