@@ -379,6 +379,9 @@ Document WordApp::open(const QString &path)
                 return Document(d);
             }
         }
+        // The lock file an office of ours left when it was killed would make the office refuse
+        // the document; a lock of anyone else's stays and is the office's to answer.
+        openElsewhere(path);
         Reference<lang::XComponent> component = core.loader->loadComponentFromURL(
             fileUrl(path), "_blank", 0, seq({prop("Hidden", Any(true)), prop("MacroExecutionMode", Any(sal_Int16(0)))}));
         if (!component.is())

@@ -469,6 +469,15 @@ TEST_F(WordProcTest, LockFilesOfOurGoneOfficesAreClearedOthersKept)
         EXPECT_EQ(QFileInfo::exists(lock), kept) << c.document;
     }
     open.close(false);
+
+    // A document whose lock a killed run of ours left opens, as a formatting run after the kill does.
+    Document killed = makeDoc(QStringLiteral("killed.doc"), {QStringLiteral("Formatted when the program was killed.")});
+    killed.close(false);
+    const QString lock = writeFile(QStringLiteral(".~lock.killed.doc#"), record(here, QStringLiteral("file:///tmp/quillmate-office-999999999-AbCdEf/profile")));
+    Document again = word().open(path(QStringLiteral("killed.doc")));
+    EXPECT_EQ(again.text(), QStringLiteral("Formatted when the program was killed."));
+    again.close(false);
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 TEST_F(WordProcTest, NoOfficeWithoutAFolderOfItsOwn)
