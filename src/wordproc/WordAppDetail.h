@@ -157,6 +157,9 @@ struct DocState
     Reference<view::XLineCursor> lineCursor;
     Reference<view::XViewCursor> viewMoves;
     Reference<text::XPageCursor> pageCursor;
+    Reference<beans::XPropertySet> viewProperties;
+    Reference<beans::XPropertyState> viewStates;
+    Reference<beans::XPropertySet> viewSettings; // the document view's own properties
 
     // Text snapshot for searches the office cannot do, valid while nothing changed.
     quint64 version = 0;
@@ -331,6 +334,9 @@ auto onEdit(const std::shared_ptr<DocState> &d, F &&f) -> decltype(f())
 // ------------------------------------------------------------------- document parts (WordDocument)
 
 Reference<text::XTextViewCursor> viewCursor(DocState &d);
+// The view cursor's properties: the selection's character and paragraph attributes.
+const Reference<beans::XPropertySet> &viewProperties(DocState &d);
+const Reference<beans::XPropertyState> &viewStates(DocState &d);
 Reference<container::XIndexAccess> tables(DocState &d);
 Reference<text::XTextTable> tableAt(DocState &d, int index);
 Reference<text::XText> cell(DocState &d, int t, int row, int column);
@@ -338,6 +344,8 @@ Reference<text::XText> cell(DocState &d, int t, int row, int column);
 int offsetOf(DocState &d, const Reference<text::XTextRange> &point);
 // The same for a point known to be collapsed (a view cursor's start or end).
 int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point);
+// The main text of a document without tables, read once per change of the document.
+QString mainText(DocState &d);
 // Whether the document holds tables; read once per change of the document.
 bool hasTables(DocState &d);
 Reference<text::XTextCursor> cursorAt(DocState &d, int start, int end);

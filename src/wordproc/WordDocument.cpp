@@ -18,6 +18,21 @@ Reference<text::XTextViewCursor> viewCursor(DocState &d)
     return d.vc;
 }
 
+// Each query of the office's object is a round trip of its own: the faces are asked for once.
+const Reference<beans::XPropertySet> &viewProperties(DocState &d)
+{
+    if (!d.viewProperties.is())
+        d.viewProperties.set(viewCursor(d), UNO_QUERY_THROW);
+    return d.viewProperties;
+}
+
+const Reference<beans::XPropertyState> &viewStates(DocState &d)
+{
+    if (!d.viewStates.is())
+        d.viewStates.set(viewCursor(d), UNO_QUERY_THROW);
+    return d.viewStates;
+}
+
 Reference<container::XIndexAccess> tables(DocState &d)
 {
     Reference<text::XTextTablesSupplier> sup(d.model, UNO_QUERY_THROW);
@@ -57,16 +72,28 @@ int offsetOfPoint(DocState &d, const Reference<text::XTextRange> &point)
 
 int settledLastPage(DocState &d)
 {
-    // Moving to the last page waits for every page before it to be laid out.
-    const int pages = keepingSelection(d, [&] { return lastPage(d); });
+    // The view's page count lays the whole document out first, in one call.
+    if (!d.viewSettings.is())
+        d.viewSettings.set(d.model->getCurrentController(), UNO_QUERY_THROW);
+    sal_Int32 pages = 1;
+    d.viewSettings->getPropertyValue("PageCount") >>= pages;
     d.layoutVersion = d.version;
-    return pages;
+    return std::max(1, int(pages));
 }
 
 void settleLayout(DocState &d)
 {
     if (d.layoutVersion != d.version)
         settledLastPage(d);
+}
+
+QString mainText(DocState &d)
+{
+    if (d.textVersion != d.version) {
+        d.text = fromOffice(d.body->getString());
+        d.textVersion = d.version;
+    }
+    return d.text;
 }
 
 bool hasTables(DocState &d)
@@ -190,14 +217,7 @@ void Document::setSaved(bool isSaved)
 QString Document::text() const
 {
     return onDoc(d, [&] {
-        if (d->textVersion == d->version)
-            return d->text;
-        const QString all = fullText(*d);
-        if (!wordproc_detail::hasTables(*d)) {
-            d->text = all;
-            d->textVersion = d->version;
-        }
-        return all;
+        return wordproc_detail::hasTables(*d) ? fullText(*d) : mainText(*d);
     });
 }
 

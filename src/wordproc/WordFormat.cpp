@@ -9,19 +9,17 @@ using namespace wordproc_detail;
 template <class T>
 static T charProperty(DocState &d, const char *name, T mixed)
 {
-    Reference<beans::XPropertyState> state(viewCursor(d), UNO_QUERY_THROW);
-    if (state->getPropertyState(OUString::createFromAscii(name)) == beans::PropertyState_AMBIGUOUS_VALUE)
+    if (viewStates(d)->getPropertyState(OUString::createFromAscii(name)) == beans::PropertyState_AMBIGUOUS_VALUE)
         return mixed;
-    Reference<beans::XPropertySet> ps(viewCursor(d), UNO_QUERY_THROW);
     T value = mixed;
-    ps->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    viewProperties(d)->getPropertyValue(OUString::createFromAscii(name)) >>= value;
     return value;
 }
 
 static void setCharProperty(DocState &d, const char *name, const Any &value)
 {
     const OUString property = OUString::createFromAscii(name);
-    Reference<beans::XPropertySet> ps(viewCursor(d), UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> &ps = viewProperties(d);
     ps->setPropertyValue(property, value);
     Reference<text::XTextTable> leading;
     if (d.wholeStory)

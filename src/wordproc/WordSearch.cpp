@@ -10,26 +10,27 @@ namespace {
 // or joins a paragraph to one.
 constexpr QChar kTableMark(0xFFFC);
 
-// The text offsets of the paragraphs that a manual page break puts on a new page, ascending. Each
-// of them begins a page, so only the pages' first paragraphs are looked at, not every paragraph.
-std::vector<int> manualBreakOffsets(DocState &d)
+// The text offsets of the paragraphs that a manual page break puts on a new page, ascending, in a
+// document without tables whose text is `text`. Each of them begins a page, so only the pages'
+// first lines are looked at, not every paragraph: the break is read where the page starts, and
+// the place only where a page starts with one.
+std::vector<int> manualBreakOffsets(DocState &d, const QString &text)
 {
     return keepingSelection(d, [&] {
         std::vector<int> offsets;
         Reference<text::XTextViewCursor> vc = viewCursor(d);
+        const Reference<beans::XPropertySet> &properties = viewProperties(d);
         const int pages = lastPage(d);
         for (int page = 2; page <= pages; ++page) {
             if (!d.pageCursor->jumpToPage(sal_Int16(std::min(page, 32767))) || !d.pageCursor->jumpToStartOfPage())
                 continue;
-            Reference<text::XTextCursor> c = d.body->createTextCursorByRange(vc->getStart());
-            if (!Reference<text::XParagraphCursor>(c, UNO_QUERY_THROW)->isStartOfParagraph())
-                continue;
             style::BreakType type = style::BreakType_NONE;
-            Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>= type;
+            properties->getPropertyValue("BreakType") >>= type;
             if (type != style::BreakType_PAGE_BEFORE && type != style::BreakType_PAGE_BOTH)
                 continue;
-            const int at = offsetOf(d, Reference<text::XTextRange>(c.get()));
-            if (at > 0 && (offsets.empty() || at > offsets.back()))
+            // The break is the paragraph's: a page that starts inside it is not its first.
+            const int at = offsetOfPoint(d, vc->getStart());
+            if (at > 0 && at <= text.size() && text.at(at - 1) == u'\r' && (offsets.empty() || at > offsets.back()))
                 offsets.push_back(at);
         }
         return offsets;
@@ -45,14 +46,15 @@ void refreshSnapshot(DocState &d, bool withBreaks)
     d.runs.clear();
     d.tableMarks.clear();
     if (!hasTables(d)) {
-        // Without tables the text is one run: read at once, the breaks put in after their marks.
-        const QString text = fromOffice(d.body->getString());
+        // Without tables the text is one run: read at once (or as Document::text() last read it),
+        // the breaks put in after their marks.
+        const QString text = mainText(d);
         if (!withBreaks) {
             d.snapshot = text;
         } else {
             QString out;
             int from = 0;
-            for (int at : manualBreakOffsets(d)) {
+            for (int at : manualBreakOffsets(d, text)) {
                 out += QStringView(text).mid(from, at - from);
                 d.breakIndexes.push_back(int(out.size()));
                 out += u'\f';
@@ -61,7 +63,7 @@ void refreshSnapshot(DocState &d, bool withBreaks)
             out += QStringView(text).mid(from);
             d.snapshot = out;
         }
-        d.runs.push_back({0, d.body->createTextCursorByRange(d.body->getStart())});
+        d.runs.push_back({0, {}}); // the text's start: no cursor needs to mark it
     } else {
         QString out;
         Reference<container::XEnumerationAccess> ea(d.body, UNO_QUERY_THROW);
@@ -135,7 +137,13 @@ Reference<text::XTextCursor> spanCursor(DocState &d, int start, int end)
         return {};
     const int a = textOffset(d, run, start);
     const int b = textOffset(d, run, end);
-    Reference<text::XTextCursor> c = d.body->createTextCursorByRange(run.start->getStart());
+    Reference<text::XTextCursor> c;
+    if (run.start.is()) {
+        c = d.body->createTextCursorByRange(run.start->getStart());
+    } else {
+        c = d.body->createTextCursor();
+        c->gotoStart(false);
+    }
     moveBy(a, [&](sal_Int16 n) { c->goRight(n, false); });
     moveBy(b - a, [&](sal_Int16 n) { c->goRight(n, true); });
     return c;
@@ -147,7 +155,7 @@ int snapshotIndex(DocState &d, bool atEnd)
     Reference<text::XTextViewCursor> vc = viewCursor(d);
     Reference<text::XTextTable> table;
     if (!d.tableMarks.empty())
-        Reference<beans::XPropertySet>(vc, UNO_QUERY_THROW)->getPropertyValue("TextTable") >>= table;
+        viewProperties(d)->getPropertyValue("TextTable") >>= table;
     if (table.is()) {
         for (const auto &[t, at] : d.tableMarks)
             if (t == table)
@@ -359,12 +367,26 @@ int Selection::replaceAll(FindOptions o)
                 continue;
             spans.push_back({int(m.capturedStart()), int(m.capturedEnd()), m.captured().contains(u'\f')});
         }
+        // A text of one run without page breaks changes here only as the replacing says: its
+        // snapshot is kept up to date instead of read again (it is all the passes over a
+        // document read between their replacements).
+        const bool keep = oneRunFromStart(*d) && d->breakIndexes.empty()
+                          && std::none_of(replacement.cbegin(), replacement.cend(), [](QChar c) { return c.unicode() < 0x20 && c != u'\r' && c != u'\t'; });
+        QString kept = d->snapshot;
         int replaced = 0;
         for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
             if (const Reference<text::XTextCursor> span = spanCursor(*d, s->a, s->b); span.is()) {
                 replaceSpan(*d, span, s->hadBreak, replacement);
+                kept.replace(s->a, s->b - s->a, replacement);
                 ++replaced;
             }
+        }
+        if (keep && replaced > 0) {
+            d->snapshot = kept;
+            d->snapshotVersion = d->version;
+            d->text = kept;
+            d->textVersion = d->version;
+            d->tablesVersion = d->version; // and it has no tables still
         }
         return replaced;
     });

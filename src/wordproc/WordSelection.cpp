@@ -75,7 +75,7 @@ static int selectionOffset(DocState &d, bool atEnd)
     Reference<text::XTextViewCursor> vc = viewCursor(d);
     if (!hasTables(d))
         return offsetOfPoint(d, atEnd ? vc->getEnd() : vc->getStart());
-    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> &ps = viewProperties(d);
     Reference<text::XTextTable> table;
     ps->getPropertyValue("TextTable") >>= table;
     if (!table.is())
@@ -136,7 +136,7 @@ void Selection::endKey(Unit unit, bool extend)
 static void moveCells(DocState &d, int count)
 {
     Reference<text::XTextViewCursor> vc = viewCursor(d);
-    Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> &ps = viewProperties(d);
     Reference<text::XTextTable> tbl;
     ps->getPropertyValue("TextTable") >>= tbl;
     Reference<beans::XPropertySet> cellProps;
@@ -270,7 +270,7 @@ void Selection::selectTable(int t)
 bool Selection::inTable() const
 {
     return onDoc(d, [&] {
-        Reference<beans::XPropertySet> ps(viewCursor(*d), UNO_QUERY_THROW);
+        const Reference<beans::XPropertySet> &ps = viewProperties(*d);
         Reference<text::XTextTable> tbl;
         ps->getPropertyValue("TextTable") >>= tbl;
         return tbl.is();
@@ -309,8 +309,7 @@ void Selection::insertBreak()
         replaceSelection(*d, OUString(), false);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         vc->getText()->insertControlCharacter(vc.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
-        Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
-        ps->setPropertyValue("BreakType", Any(style::BreakType_PAGE_BEFORE));
+        viewProperties(*d)->setPropertyValue("BreakType", Any(style::BreakType_PAGE_BEFORE));
     });
 }
 

@@ -55,7 +55,7 @@ void Selection::typeTable(const QList<TableLine> &lines)
     onEdit(d, [&] {
         const Reference<frame::XModel> &model = d->model;
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
-        Reference<beans::XPropertySet> ps(vc, UNO_QUERY_THROW);
+        const Reference<beans::XPropertySet> &ps = viewProperties(*d);
         Reference<text::XTextTable> table;
         ps->getPropertyValue("TextTable") >>= table;
         Reference<beans::XPropertySet> cellProps;
