@@ -759,6 +759,61 @@ TEST_F(WordProcTest, ManualPageBreaksAreToldFromTextFlowingOntoTheNextPage)
     EXPECT_EQ(doc.pageCount(), pages - 1); // the break before "Third" is gone
 }
 
+TEST_F(WordProcTest, PassesOfReplacingAndFindingSeeTheTextAsTheOfficeHasIt)
+{
+    // The passes formatting makes over a note: a heading and its empty line away, then runs of
+    // empty lines shortened until a pass replaces nothing, with finds and typing in between.
+    Document doc = makeDoc(QStringLiteral("passes.doc"),
+                           {QStringLiteral("ALLERGIES:"), QString(), QStringLiteral("Penicillin."), QString(), QString(), QString(),
+                            QString(), QString(), QStringLiteral("Plan:\tRest"), QString(), QString(), QString(), QStringLiteral("End")});
+    Selection sel = doc.selection();
+    const auto office = [&] {
+        Selection all = doc.selection();
+        all.wholeStory();
+        const QString text = all.text();
+        all.homeKey(Unit::Story);
+        return text;
+    };
+    FindOptions heading;
+    heading.text = QStringLiteral("ALLERGIES:^p^p");
+    heading.wrap = Wrap::Continue;
+    heading.replace = Replace::All;
+    EXPECT_EQ(sel.replaceAll(heading), 1);
+    EXPECT_EQ(doc.text(), office());
+
+    FindOptions shorter;
+    shorter.text = QStringLiteral("^p^p^p^p");
+    shorter.replacement = QStringLiteral("^p^p^p");
+    shorter.wrap = Wrap::Stop;
+    shorter.replace = Replace::All;
+    const int replaced[] = {2, 1, 1, 0};
+    for (int expected : replaced) {
+        sel.homeKey(Unit::Story);
+        EXPECT_EQ(sel.replaceAll(shorter), expected);
+        EXPECT_EQ(doc.text(), office());
+    }
+    EXPECT_EQ(doc.text(), QStringLiteral("Penicillin.\r\r\rPlan:\tRest\r\r\rEnd"));
+
+    // A find after the passes lands where the office has the text, and typing there is seen.
+    FindOptions plan;
+    plan.text = QStringLiteral("^pPlan");
+    sel.homeKey(Unit::Story);
+    ASSERT_TRUE(sel.find(plan));
+    EXPECT_EQ(sel.start(), 13);
+    sel.setRange(14, 14);
+    sel.typeText(QStringLiteral("New "));
+    EXPECT_EQ(doc.text(), QStringLiteral("Penicillin.\r\r\rNew Plan:\tRest\r\r\rEnd"));
+    EXPECT_EQ(doc.text(), office());
+    FindOptions tab;
+    tab.text = QStringLiteral("^t");
+    tab.replacement = QStringLiteral(" - ");
+    tab.wrap = Wrap::Continue;
+    tab.replace = Replace::All;
+    EXPECT_EQ(sel.replaceAll(tab), 1);
+    EXPECT_EQ(doc.text(), office());
+    EXPECT_EQ(doc.pageCount(), 1);
+}
+
 TEST_F(WordProcTest, AFormFeedTypedIsAManualPageBreak)
 {
     Document doc = word().addFromTemplate({});
