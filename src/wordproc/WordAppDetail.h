@@ -389,9 +389,10 @@ void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spa
 int countAllLines(DocState &d);
 int lastPage(DocState &d);
 
+// The selection's two ends, each kept where the text around it moves.
 struct SavedSelection
 {
-    Reference<text::XTextRange> range;
+    Reference<text::XTextRange> start, end;
 };
 
 SavedSelection saveSelection(DocState &d);

@@ -31,12 +31,14 @@ int lastPage(DocState &d)
 SavedSelection saveSelection(DocState &d)
 {
     Reference<text::XTextViewCursor> vc = viewCursor(d);
-    return {Reference<text::XTextRange>(vc->getText()->createTextCursorByRange(vc.get()).get())};
+    return {vc->getStart(), vc->getEnd()};
 }
 
 void restoreSelection(DocState &d, const SavedSelection &s)
 {
-    selectRange(d, s.range);
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    vc->gotoRange(s.start, false);
+    vc->gotoRange(s.end, true);
 }
 
 int countChars(const QString &text, bool withSpaces)
@@ -142,8 +144,8 @@ Statistics Selection::statistics() const
         s.charactersWithSpaces = countChars(text, true);
         s.paragraphs = countParagraphs(text);
 
-        Reference<text::XTextRange> startPoint = saved.range->getStart();
-        Reference<text::XTextRange> endPoint = saved.range->getEnd();
+        const Reference<text::XTextRange> &startPoint = saved.start;
+        const Reference<text::XTextRange> &endPoint = saved.end;
         vc->gotoRange(endPoint, false);
         const awt::Point endAt = vc->getPosition();
         // A range ending at the start of a line leaves that line out, unless it is the document's
@@ -181,11 +183,11 @@ int Selection::pageCount() const
         settleLayout(*d);
         Reference<text::XTextViewCursor> vc = viewCursor(*d);
         const SavedSelection saved = saveSelection(*d);
-        vc->gotoRange(saved.range->getEnd(), false);
+        vc->collapseToEnd();
         const int last = d->pageCursor->getPage();
-        vc->gotoRange(saved.range->getStart(), false);
+        vc->gotoRange(saved.start, false);
         const int first = d->pageCursor->getPage();
-        restoreSelection(*d, saved);
+        vc->gotoRange(saved.end, true);
         return std::max(1, last - first + 1);
     });
 }
