@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sched.h>
+#include <vector>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -76,6 +78,19 @@ int askNext(bool *parentGone)
     if (text != kNone)
         *parentGone = true; // no parent of ours answers that
     return -1;
+}
+
+// The processors this program may run on.
+std::vector<int> processors()
+{
+    std::vector<int> out;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                out.push_back(cpu);
+    return out;
 }
 
 } // namespace
@@ -192,6 +207,11 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
         if (--running == 0)
             loop.quit();
     };
+    // With a processor for each worker, each keeps to its own, its office with it: a worker and its
+    // office take turns on every office call, and a turn that waits for the other pair's processor
+    // to come free is lost to both.
+    const std::vector<int> cpus = processors();
+    const bool pinned = jobs > 1 && jobs <= int(cpus.size());
     for (int i = 0; i < jobs; ++i) {
         Worker &w = workers[static_cast<size_t>(i)];
         w.process = std::make_unique<QProcess>();
@@ -211,10 +231,17 @@ bool bill(const QString &program, const QString &practice, const QDate &first, c
         });
         // A worker (and with it its office) ends when this program ends, however it ends.
         const pid_t parent = getpid();
-        p->setChildProcessModifier([parent] {
+        const int cpu = pinned ? cpus[size_t(i)] : -1;
+        p->setChildProcessModifier([parent, cpu] {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
                 _exit(127);
+            if (cpu >= 0) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(cpu, &set);
+                sched_setaffinity(0, sizeof set, &set); // a hint: a worker left unpinned still works
+            }
         });
         ++running;
         p->start(program, {QStringLiteral("bill-worker"), Places::configFolder(), Places::programFolder(), practice,
