@@ -5,8 +5,10 @@
 //
 // With --jobs J it bills the same files once with one worker office and once with J side by side
 // (each worker a `quillmate bill-worker` process beside this program, as `quillmate bill --jobs`
-// runs them, office start-up included) and prints both times and the speed-up.
-// Usage: billing_bench [N=40] --jobs J
+// runs them, office start-up included) and prints both times and the speed-up. It does so in R
+// rounds, one worker and then J by turns, and the speed-up printed last is the median of the
+// rounds', so one round slowed by the machine does not decide it.
+// Usage: billing_bench [N=40] --jobs J [--rounds R=3]
 // Each billing also prints the processor time its workers and their offices used, and how many
 // processors that kept busy on average: one worker with its office keeps about one busy, so J of
 // them speed up by J only while J processors are free for them.
@@ -32,7 +34,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 int wordprocBareLineCount(WordApp &app, const QString &path);
@@ -130,6 +134,11 @@ int main(int argc, char **argv)
         jobs = std::max(1, args.value(at + 1).toInt());
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
     }
+    int rounds = 3;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0) {
+        rounds = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
     const bool memory = args.removeAll(QStringLiteral("--memory")) > 0;
     const int n = !args.isEmpty() ? std::max(40, args.first().toInt()) : 40;
     QTemporaryDir dir;
@@ -174,14 +183,25 @@ int main(int argc, char **argv)
                         cpu, cpu / (ns / 1e9));
             return entries.size() == n ? ns : qint64(0);
         };
-        qint64 oneLines = 0, manyLines = 0;
-        const qint64 one = timed(1, oneLines);
-        const qint64 many = timed(jobs, manyLines);
-        if (one > 0 && many > 0)
-            std::printf("speed-up of %d jobs over 1: %.2fx (on %d processors)\n", jobs, double(one) / double(many),
-                        QThread::idealThreadCount());
+        std::vector<double> speedUps;
+        bool ok = true;
+        for (int round = 1; round <= rounds && ok; ++round) {
+            qint64 oneLines = 0, manyLines = 0;
+            const qint64 one = timed(1, oneLines);
+            const qint64 many = timed(jobs, manyLines);
+            ok = one > 0 && many > 0 && oneLines == manyLines;
+            if (ok) {
+                speedUps.push_back(double(one) / double(many));
+                std::printf("round %d: speed-up %.2fx\n", round, speedUps.back());
+            }
+        }
+        if (ok) {
+            std::sort(speedUps.begin(), speedUps.end());
+            std::printf("speed-up of %d jobs over 1: %.2fx (on %d processors; median of %d rounds, from %.2fx to %.2fx)\n", jobs,
+                        speedUps[speedUps.size() / 2], QThread::idealThreadCount(), rounds, speedUps.front(), speedUps.back());
+        }
         setSettings(nullptr);
-        return one > 0 && many > 0 && oneLines == manyLines ? 0 : 1;
+        return ok ? 0 : 1;
     }
 
     // Warm both paths once, then time each over all the files.

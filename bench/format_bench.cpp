@@ -1,6 +1,9 @@
 // Formatting speed: a folder of generated one- to three-page notes formatted with continued pages
 // on, as the project window's Format runs them, against the bare cost of opening, counting and
 // closing the same files.
+// Usage: format_bench [N=12] [--rounds R=5]
+// Each round times the bare cost and then formats a fresh copy of the typed notes; the ratio
+// printed last is the median of the rounds', so one round slowed by the machine does not decide it.
 
 #include "Formatting.h"
 #include "SampleOffice.h"
@@ -10,9 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int wordprocBareLineCount(WordApp &app, const QString &path);
 
@@ -39,47 +45,71 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    int rounds = 5;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0) {
+        rounds = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    const int count = !args.isEmpty() ? std::max(1, args.first().toInt()) : 12;
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("settings.db")));
     setSettings(&store);
     SampleOffice::writeSettings(store);
 
     // One-, two- and three-page notes by turns (about 18 paragraphs a page).
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 12;
     WordApp word;
-    QList<ProjectFiles::Entry> files;
+    const QDir typed(dir.filePath(QStringLiteral("typed")));
+    typed.mkpath(QStringLiteral("."));
+    QStringList names;
     for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("12-%1 morgan.doc").arg(i + 1);
-        const QString path = QDir(dir.path()).filePath(name);
-        SampleOffice::writeDocument(word, path, note(i, 10 + 18 * (i % 3)));
-        files.append({name, path, FileIdentity{QStringLiteral("JRM"), QStringLiteral("Lakeside Family Practice"),
-                                               QStringLiteral("/jd"), QStringLiteral("Note")}});
+        names << QStringLiteral("12-%1 morgan.doc").arg(i + 1);
+        SampleOffice::writeDocument(word, typed.filePath(names.last()), note(i, 10 + 18 * (i % 3)));
     }
+    wordprocBareLineCount(word, typed.filePath(names.first())); // the office warmed up
 
-    // The bare cost first, while the files are as typed.
-    wordprocBareLineCount(word, files.first().path);
-    QElapsedTimer bare;
-    bare.start();
-    for (const ProjectFiles::Entry &f : files)
-        wordprocBareLineCount(word, f.path);
-    const double bareSeconds = bare.nsecsElapsed() / 1e9;
-
-    Formatter formatter(word, {false, false});
-    QElapsedTimer timer;
-    timer.start();
+    std::vector<double> ratios;
     int pagesAfter = 0;
-    for (const ProjectFiles::Entry &f : files) {
-        formatter.formatFile(f);
-        Document doc = word.document(f.name);
-        pagesAfter += doc.pageCount();
-        doc.close(false);
-    }
-    const double formatSeconds = timer.nsecsElapsed() / 1e9;
+    for (int round = 1; round <= rounds; ++round) {
+        // The bare cost first, on the files as typed.
+        QElapsedTimer bare;
+        bare.start();
+        for (const QString &name : names)
+            wordprocBareLineCount(word, typed.filePath(name));
+        const double bareSeconds = bare.nsecsElapsed() / 1e9;
 
-    std::printf("documents: %d (%d pages after formatting)\n", count, pagesAfter);
-    std::printf("format: %.2f s, %.2f documents per second\n", formatSeconds, count / formatSeconds);
-    std::printf("bare open + count + close: %.2f s, %.2f documents per second\n", bareSeconds, count / bareSeconds);
-    std::printf("format/bare ratio: %.2f\n", formatSeconds / bareSeconds);
+        // Then a fresh copy of them formatted.
+        const QDir copy(dir.filePath(QStringLiteral("round %1").arg(round)));
+        copy.mkpath(QStringLiteral("."));
+        QList<ProjectFiles::Entry> files;
+        for (const QString &name : names) {
+            if (!QFile::copy(typed.filePath(name), copy.filePath(name))) {
+                std::printf("could not copy %s\n", qPrintable(name));
+                return 1;
+            }
+            files.append({name, copy.filePath(name), FileIdentity{QStringLiteral("JRM"), QStringLiteral("Lakeside Family Practice"),
+                                                                   QStringLiteral("/jd"), QStringLiteral("Note")}});
+        }
+        Formatter formatter(word, {false, false});
+        QElapsedTimer timer;
+        timer.start();
+        pagesAfter = 0;
+        for (const ProjectFiles::Entry &f : files) {
+            formatter.formatFile(f);
+            Document doc = word.document(f.name);
+            pagesAfter += doc.pageCount();
+            doc.close(false);
+        }
+        const double formatSeconds = timer.nsecsElapsed() / 1e9;
+        ratios.push_back(formatSeconds / bareSeconds);
+        std::printf("round %d: format %.2f s (%.2f documents per second), bare open + count + close %.2f s (%.2f documents per "
+                    "second): %.2f\n",
+                    round, formatSeconds, count / formatSeconds, bareSeconds, count / bareSeconds, ratios.back());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("documents: %d (%d pages after formatting), %d rounds\n", count, pagesAfter, rounds);
+    std::printf("format/bare ratio: %.2f (median; rounds from %.2f to %.2f)\n", ratios[ratios.size() / 2], ratios.front(),
+                ratios.back());
     word.quit();
     setSettings(nullptr);
     return 0;
