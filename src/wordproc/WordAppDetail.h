@@ -366,6 +366,7 @@ void selectRange(DocState &d, const Reference<Range> &r)
 Reference<text::XTextCursor> selectionCursor(DocState &d);
 // Replaces the selection by text and leaves the cursor after it (or the new text selected).
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected);
+bool typeAtCollapsed(DocState &d, const OUString &text);
 // Selects the main text's characters [start, end) with the document's own place cursor.
 void placeSelection(DocState &d, int start, int end);
 // The document's place cursor, made on first use, moved (collapsed) to a main-text position.

@@ -6,6 +6,19 @@ using namespace wordproc_detail;
 
 namespace wordproc_detail {
 
+// Typing at a collapsed selection goes in at the view cursor itself, which the office moves on
+// past the text: a third of the round trips of replacing a selection. False, and nothing typed,
+// when the selection is not collapsed.
+bool typeAtCollapsed(DocState &d, const OUString &text)
+{
+    Reference<text::XTextViewCursor> vc = viewCursor(d);
+    if (!vc->isCollapsed())
+        return false;
+    if (!text.isEmpty())
+        vc->getText()->insertString(vc.get(), text, false);
+    return true;
+}
+
 // The selection as a model cursor. Writer's view cursor reports a selection that covers a whole
 // cell's text as empty, the model cursor over the same range does not.
 Reference<text::XTextCursor> selectionCursor(DocState &d)
@@ -19,6 +32,8 @@ Reference<text::XTextCursor> selectionCursor(DocState &d)
 // Replaces the selection by text and leaves the cursor after it (or the new text selected).
 void replaceSelection(DocState &d, const OUString &text, bool keepSelected)
 {
+    if (!keepSelected && typeAtCollapsed(d, text))
+        return;
     Reference<text::XTextCursor> c = selectionCursor(d);
     c->setString(OUString());
     if (!text.isEmpty())

@@ -814,6 +814,36 @@ TEST_F(WordProcTest, PassesOfReplacingAndFindingSeeTheTextAsTheOfficeHasIt)
     EXPECT_EQ(doc.pageCount(), 1);
 }
 
+TEST_F(WordProcTest, TypingAtACollapsedSelectionTakesTheAttributesSetThere)
+{
+    // A continued page's head is typed in pieces, bold switched on and off between them.
+    Document doc = makeDoc(QStringLiteral("typing.doc"), {QStringLiteral("Body text"), QStringLiteral("More")});
+    Selection sel = doc.selection();
+    sel.setRange(9, 9);
+    sel.typeParagraph();
+    sel.setBold(true);
+    sel.typeText(QStringLiteral("Page 2"));
+    sel.setBold(false);
+    sel.typeText(QStringLiteral(" of 3"));
+    sel.typeParagraph();
+    sel.setItalic(true);
+    sel.typeText(QStringLiteral("Dr.\rLast"));
+    sel.typeText(QStringLiteral("\fPage"));
+    EXPECT_EQ(sel.start(), 35);
+    EXPECT_EQ(sel.end(), 35);
+    EXPECT_EQ(doc.text(), QStringLiteral("Body text\rPage 2 of 3\rDr.\rLast\rPage\rMore"));
+    EXPECT_EQ(doc.pageCount(), 2);
+    const auto attributes = [&](int start, int end) {
+        sel.setRange(start, end);
+        return QStringLiteral("%1%2").arg(QChar(sel.bold() ? u'B' : u'-'), QChar(sel.italic() ? u'I' : u'-'));
+    };
+    EXPECT_EQ(attributes(0, 9), QStringLiteral("--"));
+    EXPECT_EQ(attributes(10, 16), QStringLiteral("B-"));
+    EXPECT_EQ(attributes(16, 21), QStringLiteral("--"));
+    EXPECT_EQ(attributes(22, 30).at(1), u'I');
+    EXPECT_EQ(attributes(36, 40), QStringLiteral("--"));
+}
+
 TEST_F(WordProcTest, AFormFeedTypedIsAManualPageBreak)
 {
     Document doc = word().addFromTemplate({});
