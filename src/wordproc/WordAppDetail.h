@@ -160,6 +160,8 @@ struct DocState
     Reference<beans::XPropertySet> viewProperties;
     Reference<beans::XPropertyState> viewStates;
     Reference<beans::XPropertySet> viewSettings; // the document view's own properties
+    Reference<container::XIndexAccess> tables;   // the document's tables, as the office keeps them
+    Reference<document::XDocumentProperties> properties;
 
     // Text snapshot for searches the office cannot do, valid while nothing changed.
     quint64 version = 0;
@@ -338,6 +340,7 @@ Reference<text::XTextViewCursor> viewCursor(DocState &d);
 const Reference<beans::XPropertySet> &viewProperties(DocState &d);
 const Reference<beans::XPropertyState> &viewStates(DocState &d);
 Reference<container::XIndexAccess> tables(DocState &d);
+const Reference<document::XDocumentProperties> &documentProperties(DocState &d);
 Reference<text::XTextTable> tableAt(DocState &d, int index);
 Reference<text::XText> cell(DocState &d, int t, int row, int column);
 // Character offset of a point of the main text.

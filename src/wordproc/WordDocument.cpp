@@ -35,8 +35,19 @@ const Reference<beans::XPropertyState> &viewStates(DocState &d)
 
 Reference<container::XIndexAccess> tables(DocState &d)
 {
-    Reference<text::XTextTablesSupplier> sup(d.model, UNO_QUERY_THROW);
-    return Reference<container::XIndexAccess>(sup->getTextTables(), UNO_QUERY_THROW);
+    // The office's collection follows the document: it is asked for once.
+    if (!d.tables.is()) {
+        Reference<text::XTextTablesSupplier> sup(d.model, UNO_QUERY_THROW);
+        d.tables.set(sup->getTextTables(), UNO_QUERY_THROW);
+    }
+    return d.tables;
+}
+
+const Reference<document::XDocumentProperties> &documentProperties(DocState &d)
+{
+    if (!d.properties.is())
+        d.properties = Reference<document::XDocumentPropertiesSupplier>(d.model, UNO_QUERY_THROW)->getDocumentProperties();
+    return d.properties;
 }
 
 Reference<text::XTextTable> tableAt(DocState &d, int index)

@@ -7,8 +7,7 @@ using namespace wordproc_detail;
 QString Document::property(DocProperty which) const
 {
     return onDoc(d, [&]() -> QString {
-        Reference<document::XDocumentPropertiesSupplier> sup(d->model, UNO_QUERY_THROW);
-        Reference<document::XDocumentProperties> p = sup->getDocumentProperties();
+        const Reference<document::XDocumentProperties> &p = documentProperties(*d);
         switch (which) {
         case DocProperty::Subject:
             return qs(p->getSubject());
@@ -44,9 +43,9 @@ QString Document::property(DocProperty which) const
 
 void Document::setProperty(DocProperty which, const QString &value)
 {
-    onChange(d, [&] {
-        Reference<document::XDocumentPropertiesSupplier> sup(d->model, UNO_QUERY_THROW);
-        Reference<document::XDocumentProperties> p = sup->getDocumentProperties();
+    // The text and its layout stay as they were.
+    onDoc(d, [&] {
+        const Reference<document::XDocumentProperties> &p = documentProperties(*d);
         switch (which) {
         case DocProperty::Subject:
             p->setSubject(ou(value));
