@@ -302,6 +302,29 @@ void Selection::typeText(const QString &text)
         // and breaks goes in with one insertion.
         QString withBreaks = text;
         withBreaks.replace(u'\f', QStringLiteral("\r\f"));
+        Reference<text::XTextViewCursor> vc = viewCursor(*d);
+        if (vc->isCollapsed()) {
+            // At a collapsed selection the text goes in at the view cursor in one piece; then the
+            // paragraphs the breaks begin are marked, counted back from where the typing ended.
+            QString plain = withBreaks;
+            std::vector<int> fromEnd;
+            for (qsizetype i = plain.size() - 1; i >= 0; --i) {
+                if (plain[i] == u'\f') {
+                    plain.remove(i, 1);
+                    fromEnd.push_back(int(plain.size() - i));
+                }
+            }
+            const Reference<text::XText> at = vc->getText();
+            at->insertString(vc.get(), toOffice(plain), false);
+            Reference<text::XTextCursor> mark = at->createTextCursorByRange(vc->getStart());
+            int back = 0;
+            for (auto it = fromEnd.begin(); it != fromEnd.end(); ++it) { // from the last break back
+                moveBy(*it - back, [&](sal_Int16 n) { mark->goLeft(n, false); });
+                back = *it;
+                Reference<beans::XPropertySet>(mark, UNO_QUERY_THROW)->setPropertyValue("BreakType", Any(style::BreakType_PAGE_BEFORE));
+            }
+            return;
+        }
         // The span takes the selection's place: clearing it is the span's first step.
         const Reference<text::XTextCursor> span = selectionCursor(*d);
         replaceSpan(*d, span, false, withBreaks);

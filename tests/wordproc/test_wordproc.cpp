@@ -842,6 +842,17 @@ TEST_F(WordProcTest, TypingAtACollapsedSelectionTakesTheAttributesSetThere)
     EXPECT_EQ(attributes(16, 21), QStringLiteral("--"));
     EXPECT_EQ(attributes(22, 30).at(1), u'I');
     EXPECT_EQ(attributes(36, 40), QStringLiteral("--"));
+
+    // Two breaks in one typing, each beginning the paragraph after it.
+    sel.endKey(Unit::Story);
+    sel.typeText(QStringLiteral("\fSecond\rpage\fThird"));
+    EXPECT_EQ(doc.text(), QStringLiteral("Body text\rPage 2 of 3\rDr.\rLast\rPage\rMore\rSecond\rpage\rThird"));
+    EXPECT_EQ(sel.start(), doc.text().size());
+    QStringList starts;
+    for (const PageSection &section : doc.pageSections())
+        starts << section.text.left(6);
+    EXPECT_EQ(starts, QStringList({QStringLiteral("Body t"), QStringLiteral("Page\rM"), QStringLiteral("Second"), QStringLiteral("Third")}));
+    EXPECT_EQ(doc.pageCount(), 4);
 }
 
 TEST_F(WordProcTest, AFormFeedTypedIsAManualPageBreak)
