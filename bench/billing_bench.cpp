@@ -1,7 +1,8 @@
 // Bills N generated one- to two-page notes of the sample office's Lakeside practice through the
 // billing run's own procedures (window-less: no progress window), and in the same run opens,
-// counts and closes the same files through bare office calls; prints both speeds and their ratio.
-// Usage: billing_bench [N=40]
+// counts and closes the same files through bare office calls; prints both speeds and their ratio,
+// in R rounds by turns, and last the median of the rounds' ratios.
+// Usage: billing_bench [N=40] [--rounds R=3]
 //
 // With --jobs J it bills the same files once with one worker office and once with J side by side
 // (each worker a `quillmate bill-worker` process beside this program, as `quillmate bill --jobs`
@@ -211,28 +212,36 @@ int main(int argc, char **argv)
         warm.bill(practice, rules, day.addDays(1), day.addDays(1));
     }
 
-    QElapsedTimer t;
-    t.start();
-    BillingRun run(word);
-    const QList<BillingEntry> billed = run.bill(practice, rules, day, day);
-    const qint64 billingNs = t.nsecsElapsed();
+    std::vector<double> ratios;
+    bool ok = true;
+    for (int round = 1; round <= rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        BillingRun run(word);
+        const QList<BillingEntry> billed = run.bill(practice, rules, day, day);
+        const qint64 billingNs = t.nsecsElapsed();
 
-    t.start();
-    long bareLines = 0;
-    for (const QString &f : files)
-        bareLines += wordprocBareLineCount(word, f);
-    const qint64 bareNs = t.nsecsElapsed();
+        t.start();
+        long bareLines = 0;
+        for (const QString &f : files)
+            bareLines += wordprocBareLineCount(word, f);
+        const qint64 bareNs = t.nsecsElapsed();
 
-    long billedLines = 0;
-    for (const BillingEntry &e : billed)
-        billedLines += e.total;
-    const double billingRate = n / (billingNs / 1e9);
-    const double bareRate = n / (bareNs / 1e9);
-    std::printf("documents: %d billed %lld, lines: billing %ld, bare %ld\n", n, static_cast<long long>(billed.size()),
-                billedLines, bareLines);
-    std::printf("billing: %.1f documents/s (%.1f ms each)\n", billingRate, billingNs / 1e6 / n);
-    std::printf("bare UNO: %.1f documents/s (%.1f ms each)\n", bareRate, bareNs / 1e6 / n);
-    std::printf("billing/bare ratio: %.2f\n", double(billingNs) / double(bareNs));
+        long billedLines = 0;
+        for (const BillingEntry &e : billed)
+            billedLines += e.total;
+        const double billingRate = n / (billingNs / 1e9);
+        const double bareRate = n / (bareNs / 1e9);
+        ratios.push_back(double(billingNs) / double(bareNs));
+        std::printf("round %d: documents: %d billed %lld, lines: billing %ld, bare %ld\n", round, n,
+                    static_cast<long long>(billed.size()), billedLines, bareLines);
+        std::printf("round %d: billing %.1f documents/s (%.1f ms each), bare UNO %.1f documents/s (%.1f ms each): %.2f\n", round,
+                    billingRate, billingNs / 1e6 / n, bareRate, bareNs / 1e6 / n, ratios.back());
+        ok = ok && billed.size() == n && billedLines == bareLines;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("billing/bare ratio: %.2f (median of %d rounds, from %.2f to %.2f)\n", ratios[ratios.size() / 2], rounds,
+                ratios.front(), ratios.back());
     setSettings(nullptr);
-    return billed.size() == n && billedLines == bareLines ? 0 : 1;
+    return ok ? 0 : 1;
 }
