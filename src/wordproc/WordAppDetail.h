@@ -385,6 +385,8 @@ int settledLastPage(DocState &d);
 
 // Replaces the text under the cursor by an expanded replacement, its "\f"s (each after a "\r")
 // becoming page breaks; the cursor then covers the new text.
+// Takes the "\f"s out of a text; where each stood, as offsets into what is left, ascending.
+std::vector<int> takeBreaks(QString &text);
 void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement);
 
 // ---------------------------------------------------------------------- measuring (WordStatistics)

@@ -251,20 +251,26 @@ bool findInSnapshot(DocState &d, const FindOptions &o)
 
 namespace wordproc_detail {
 
+std::vector<int> takeBreaks(QString &text)
+{
+    std::vector<int> breaks;
+    for (int i = 0; i < text.size();) {
+        if (text[i] == u'\f') {
+            breaks.push_back(i);
+            text.remove(i, 1);
+        } else {
+            ++i;
+        }
+    }
+    return breaks;
+}
+
 // Replaces the text under the cursor by an expanded replacement, its "\f"s becoming page breaks;
 // the cursor then covers the new text.
 void replaceSpan(DocState &d, const Reference<text::XTextCursor> &span, bool spanHadBreak, const QString &replacement)
 {
     QString plain = replacement;
-    std::vector<int> breaks;
-    for (int i = 0; i < plain.size();) {
-        if (plain[i] == u'\f') {
-            breaks.push_back(i);
-            plain.remove(i, 1);
-        } else {
-            ++i;
-        }
-    }
+    const std::vector<int> breaks = takeBreaks(plain);
     const Reference<text::XText> text = span->getText();
     span->setString(OUString());
     if (!plain.isEmpty())
@@ -372,12 +378,13 @@ int Selection::replaceAll(FindOptions o)
         // document read between their replacements).
         const bool keep = oneRunFromStart(*d) && d->breakIndexes.empty()
                           && std::none_of(replacement.cbegin(), replacement.cend(), [](QChar c) { return c.unicode() < 0x20 && c != u'\r' && c != u'\t'; });
-        QString kept = d->snapshot;
+        QString kept = keep ? d->snapshot : QString();
         int replaced = 0;
         for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
             if (const Reference<text::XTextCursor> span = spanCursor(*d, s->a, s->b); span.is()) {
                 replaceSpan(*d, span, s->hadBreak, replacement);
-                kept.replace(s->a, s->b - s->a, replacement);
+                if (keep)
+                    kept.replace(s->a, s->b - s->a, replacement);
                 ++replaced;
             }
         }

@@ -307,20 +307,15 @@ void Selection::typeText(const QString &text)
             // At a collapsed selection the text goes in at the view cursor in one piece; then the
             // paragraphs the breaks begin are marked, counted back from where the typing ended.
             QString plain = withBreaks;
-            std::vector<int> fromEnd;
-            for (qsizetype i = plain.size() - 1; i >= 0; --i) {
-                if (plain[i] == u'\f') {
-                    plain.remove(i, 1);
-                    fromEnd.push_back(int(plain.size() - i));
-                }
-            }
+            const std::vector<int> breaks = takeBreaks(plain);
             const Reference<text::XText> at = vc->getText();
             at->insertString(vc.get(), toOffice(plain), false);
             Reference<text::XTextCursor> mark = at->createTextCursorByRange(vc->getStart());
-            int back = 0;
-            for (auto it = fromEnd.begin(); it != fromEnd.end(); ++it) { // from the last break back
-                moveBy(*it - back, [&](sal_Int16 n) { mark->goLeft(n, false); });
-                back = *it;
+            int back = 0; // characters the mark stands before the typing's end
+            for (auto b = breaks.rbegin(); b != breaks.rend(); ++b) { // from the last break back
+                const int fromEnd = int(plain.size()) - *b;
+                moveBy(fromEnd - back, [&](sal_Int16 n) { mark->goLeft(n, false); });
+                back = fromEnd;
                 Reference<beans::XPropertySet>(mark, UNO_QUERY_THROW)->setPropertyValue("BreakType", Any(style::BreakType_PAGE_BEFORE));
             }
             return;

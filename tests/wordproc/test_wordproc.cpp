@@ -774,18 +774,18 @@ TEST_F(WordProcTest, PassesOfReplacingAndFindingSeeTheTextAsTheOfficeHasIt)
         all.homeKey(Unit::Story);
         return text;
     };
-    FindOptions heading;
-    heading.text = QStringLiteral("ALLERGIES:^p^p");
-    heading.wrap = Wrap::Continue;
-    heading.replace = Replace::All;
-    EXPECT_EQ(sel.replaceAll(heading), 1);
+    const auto replacing = [](const QString &text, const QString &replacement, Wrap wrap) {
+        FindOptions f;
+        f.text = text;
+        f.replacement = replacement;
+        f.wrap = wrap;
+        f.replace = Replace::All;
+        return f;
+    };
+    EXPECT_EQ(sel.replaceAll(replacing(QStringLiteral("ALLERGIES:^p^p"), QString(), Wrap::Continue)), 1);
     EXPECT_EQ(doc.text(), office());
 
-    FindOptions shorter;
-    shorter.text = QStringLiteral("^p^p^p^p");
-    shorter.replacement = QStringLiteral("^p^p^p");
-    shorter.wrap = Wrap::Stop;
-    shorter.replace = Replace::All;
+    const FindOptions shorter = replacing(QStringLiteral("^p^p^p^p"), QStringLiteral("^p^p^p"), Wrap::Stop);
     const int replaced[] = {2, 1, 1, 0};
     for (int expected : replaced) {
         sel.homeKey(Unit::Story);
@@ -804,12 +804,7 @@ TEST_F(WordProcTest, PassesOfReplacingAndFindingSeeTheTextAsTheOfficeHasIt)
     sel.typeText(QStringLiteral("New "));
     EXPECT_EQ(doc.text(), QStringLiteral("Penicillin.\r\r\rNew Plan:\tRest\r\r\rEnd"));
     EXPECT_EQ(doc.text(), office());
-    FindOptions tab;
-    tab.text = QStringLiteral("^t");
-    tab.replacement = QStringLiteral(" - ");
-    tab.wrap = Wrap::Continue;
-    tab.replace = Replace::All;
-    EXPECT_EQ(sel.replaceAll(tab), 1);
+    EXPECT_EQ(sel.replaceAll(replacing(QStringLiteral("^t"), QStringLiteral(" - "), Wrap::Continue)), 1);
     EXPECT_EQ(doc.text(), office());
     EXPECT_EQ(doc.pageCount(), 1);
 }
